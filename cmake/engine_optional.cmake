@@ -1,0 +1,13 @@
+# The engine subsystems above the ground floor. Each hangs off core only.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2 egl)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+
+ka_engine_library(audio DEPS core LIBS PkgConfig::OPENAL)
+ka_engine_library(physics DEPS core LIBS PkgConfig::BULLET)
+ka_engine_library(animation DEPS core)
+ka_engine_library(ui DEPS core)
+ka_engine_library(host DEPS core)
+ka_engine_library(render DEPS core LIBS PkgConfig::SDL2 PkgConfig::GLES PkgConfig::FREETYPE)

@@ -1,0 +1,75 @@
+#pragma once
+// The engine log: information, warning and error lines, fanned out to sinks.
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+// One letter per level, as the scenario runner prints it: I, W, E.
+char logLevelLetter(LogLevel level);
+
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void write(LogLevel level, std::string_view text) = 0;
+};
+
+// Writes "[I] text" lines to a stdio stream (stdout by default).
+class ConsoleSink final : public LogSink {
+ public:
+  explicit ConsoleSink(std::FILE* out = stdout) : out_(out) {}
+  void write(LogLevel level, std::string_view text) override;
+
+ private:
+  std::FILE* out_;
+};
+
+// Keeps every line in memory; tests read them back.
+class CaptureSink final : public LogSink {
+ public:
+  struct Line {
+    LogLevel level;
+    std::string text;
+    bool operator==(const Line&) const = default;
+  };
+  void write(LogLevel level, std::string_view text) override { lines.push_back({level, std::string(text)}); }
+  bool contains(LogLevel level, std::string_view text) const;
+  int count(LogLevel level, std::string_view text) const;
+  void clear() { lines.clear(); }
+  std::vector<Line> lines;
+};
+
+class Log {
+ public:
+  void addSink(LogSink* sink);
+  void removeSink(LogSink* sink);
+
+  void write(LogLevel level, std::string_view text);
+  void info(std::string_view text) { write(LogLevel::Info, text); }
+  void warning(std::string_view text) { write(LogLevel::Warning, text); }
+  void error(std::string_view text) { write(LogLevel::Error, text); }
+
+  // Formatted forms; the text is only built when a sink listens.
+  template <typename... Args>
+  void infof(fmt::format_string<Args...> f, Args&&... args) {
+    if (!sinks_.empty()) info(fmt::format(f, std::forward<Args>(args)...));
+  }
+  template <typename... Args>
+  void warningf(fmt::format_string<Args...> f, Args&&... args) {
+    if (!sinks_.empty()) warning(fmt::format(f, std::forward<Args>(args)...));
+  }
+  template <typename... Args>
+  void errorf(fmt::format_string<Args...> f, Args&&... args) {
+    if (!sinks_.empty()) error(fmt::format(f, std::forward<Args>(args)...));
+  }
+
+ private:
+  std::vector<LogSink*> sinks_;
+};
+
+}  // namespace engine
