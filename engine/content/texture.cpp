@@ -1,0 +1,36 @@
+#include "engine/content/texture.h"
+
+#include <stdexcept>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#include <stb/stb_image.h>
+
+namespace engine {
+
+void Texture::setPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+  width_ = width;
+  height_ = height;
+  rgba_ = std::move(rgba);
+  ++revision_;
+}
+
+std::shared_ptr<Sprite> Sprite::wholeTexture(std::shared_ptr<Texture> texture) {
+  Rect r{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+  std::string name = texture->name();
+  return std::make_shared<Sprite>(std::move(name), std::move(texture), r, Vec2{0.5f, 0.5f});
+}
+
+std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+  if (!pixels) {
+    throw std::runtime_error("cannot read image " + file.string() + ": " + stbi_failure_reason());
+  }
+  std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  return std::make_shared<Texture>(file.stem().string(), w, h, std::move(rgba));
+}
+
+}  // namespace engine
