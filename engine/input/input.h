@@ -1,0 +1,42 @@
+#pragma once
+// Touch input: the touches of the current frame with their phases. A window or a script
+// queues what happens before a frame; the frame makes it current.
+#include <string_view>
+#include <vector>
+
+#include "engine/math/vec3.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+const char* touchPhaseName(TouchPhase phase);
+bool parseTouchPhase(std::string_view text, TouchPhase& out);
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;  // screen pixels from the bottom-left corner
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 deltaPosition;
+};
+
+class Input {
+ public:
+  int touchCount() const { return static_cast<int>(current_.size()); }
+  const Touch& touch(int index) const { return current_.at(index); }
+
+  // For the next frame.
+  void queueTouch(const Touch& t) { queued_.push_back(t); }
+  // Called by the frame: the queued touches become this frame's.
+  void beginFrame();
+
+  // Screen size in pixels, for mapping touches into cameras and the canvas.
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+
+ private:
+  std::vector<Touch> queued_;
+  std::vector<Touch> current_;
+};
+
+}  // namespace engine

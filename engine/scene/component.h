@@ -1,0 +1,81 @@
+#pragma once
+// Components: the behaviour attached to scene objects. The engine calls their lifecycle
+// moments in the order written down in engine.h.
+#include <string>
+#include <string_view>
+
+#include "engine/scene/collision.h"
+#include "engine/scene/ref.h"
+#include "engine/time/routine.h"
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class Transform;
+struct TypeInfo;
+struct Time;
+
+class Component : public Lifetime {
+ public:
+  Component() = default;
+  // Copies (used when instantiating clones) take the fields, never the identity or state.
+  Component(const Component& o) : Lifetime(o), enabled_(o.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  const Time& time() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return enableCalled_; }
+  bool awoken() const { return awoken_; }
+  const TypeInfo* typeInfo() const { return type_; }
+  std::string_view typeName() const;
+
+  // Timed routines; stopped with their object's deactivation or destruction.
+  RoutineHandle startRoutine(Routine routine);
+  void stopRoutine(RoutineHandle& handle);
+  void stopAllRoutines();
+
+  // Delayed calls of registered operations, by name.
+  void invoke(std::string_view operation, double delaySeconds);
+  void invokeRepeating(std::string_view operation, double delaySeconds, double rateSeconds);
+  void cancelInvoke(std::string_view operation);
+  void cancelInvoke();
+  bool isInvoking(std::string_view operation) const;
+
+  template <typename T>
+  T* getComponent() const;
+
+  // Lifecycle moments.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void fixedUpdate() {}
+  virtual void onCollisionEnter(const Collision&) {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  // After fields were read from a scene file or copied for a clone.
+  virtual void onFieldsLoaded() {}
+
+ private:
+  friend class Engine;
+  friend class SceneObject;
+  friend struct LoaderAccess;
+  SceneObject* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableCalled_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  int behaviourIndex_ = -1;
+};
+
+}  // namespace engine

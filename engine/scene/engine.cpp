@@ -1,0 +1,548 @@
+#include "engine/scene/engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/content/content_store.h"
+#include "engine/prefs/memory_pref_store.h"
+#include "engine/scene/scene_loader.h"
+
+namespace engine {
+
+namespace {
+thread_local Engine* currentEngine = nullptr;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+  previous_ = currentEngine;
+  currentEngine = this;
+  if (config_.prefs) {
+    prefs_ = config_.prefs;
+  } else {
+    ownedPrefs_ = std::make_unique<MemoryPrefStore>();
+    prefs_ = ownedPrefs_.get();
+  }
+  content_ = std::make_unique<ContentStore>(config_.contentRoot);
+  scheduler_ = std::make_unique<Scheduler>(*this);
+  registry_.add<Transform>("Transform");
+  activeScene_ = &newScene("Untitled");
+}
+
+Engine::~Engine() {
+  // Tear down every object with its callbacks, then the subsystems.
+  for (auto& s : scenes_) {
+    std::vector<SceneObject*> roots = s->roots;
+    for (SceneObject* r : roots) destroy(r);
+  }
+  guarded([&] { flushDestroyed(); });
+  objects_.clear();
+  systemsByType_.clear();
+  while (!systems_.empty()) systems_.pop_back();
+  scheduler_.reset();
+  if (currentEngine == this) currentEngine = previous_;
+}
+
+Engine& Engine::current() {
+  if (!currentEngine) throw std::logic_error("no engine is running");
+  return *currentEngine;
+}
+
+bool Engine::hasCurrent() { return currentEngine != nullptr; }
+
+Scene& Engine::newScene(std::string name) {
+  auto s = std::make_unique<Scene>();
+  s->name = std::move(name);
+  s->handle = nextSceneHandle_++;
+  Scene& ref = *s;
+  scenes_.push_back(std::move(s));
+  return ref;
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& Engine::createObject(std::string name, Transform* parent) {
+  auto o = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& ref = *o;
+  o->poolIndex_ = objects_.size();
+  objects_.push_back(std::move(o));
+  ref.scene_ = parent ? parent->object().scene() : activeScene_;
+  if (parent) {
+    ref.transform_->parent_ = parent;
+    parent->children_.push_back(ref.transform_);
+  } else {
+    ref.scene_->roots.push_back(&ref);
+  }
+  return ref;
+}
+
+SceneObject& Engine::newObjectForLoader(std::string name, Transform* parent, Scene& scene) {
+  auto o = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& ref = *o;
+  ref.building_ = true;
+  o->poolIndex_ = objects_.size();
+  objects_.push_back(std::move(o));
+  ref.scene_ = &scene;
+  if (parent) {
+    ref.transform_->parent_ = parent;
+    parent->children_.push_back(ref.transform_);
+  } else {
+    scene.roots.push_back(&ref);
+  }
+  return ref;
+}
+
+void Engine::finishBuilding(const std::vector<SceneObject*>& built) {
+  for (SceneObject* o : built) o->building_ = false;
+  // Activate from the top of each built subtree down, in build order.
+  for (SceneObject* o : built) {
+    Transform* p = o->transform().parent();
+    bool topOfBuilt = !p || std::find(built.begin(), built.end(), &p->object()) == built.end();
+    if (topOfBuilt && o->activeInHierarchy()) activateTree(*o);
+  }
+}
+
+void Engine::attachComponent(SceneObject& object, Component& c) {
+  if (!c.type_) c.type_ = registry_.of(c);
+  if (object.building_) return;
+  if (object.activeInHierarchy()) {
+    awakeComponent(c);
+    if (object.activeInHierarchy() && c.enabled_ && !c.enableCalled_ && !c.destroyed_) {
+      c.enableCalled_ = true;
+      guarded([&] { c.onEnable(); });
+    }
+  }
+}
+
+void Engine::awakeComponent(Component& c) {
+  if (c.awoken_ || c.destroyed_) return;
+  c.awoken_ = true;
+  if (!dynamic_cast<Transform*>(&c)) {
+    c.behaviourIndex_ = static_cast<int>(behaviours_.size());
+    behaviours_.push_back(&c);
+  }
+  guarded([&] { c.awake(); });
+}
+
+void Engine::activateTree(SceneObject& o) {
+  if (o.building_) return;
+  // Components may be added while we walk; index, do not iterate.
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    if (c->destroyed_) continue;
+    awakeComponent(*c);
+    if (!o.activeInHierarchy()) return;
+    if (c->enabled_ && !c->enableCalled_ && !c->destroyed_) {
+      c->enableCalled_ = true;
+      guarded([&] { c->onEnable(); });
+      if (!o.activeInHierarchy()) return;
+    }
+  }
+  for (std::size_t i = 0; i < o.transform_->children_.size(); ++i) {
+    SceneObject& child = o.transform_->children_[i]->object();
+    if (child.activeSelf_ && !child.building_) activateTree(child);
+    if (!o.activeInHierarchy()) return;
+  }
+}
+
+void Engine::deactivateTree(SceneObject& o) {
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component* c = o.components_[i].get();
+    scheduler_->stopAll(*c);
+    if (c->enableCalled_) {
+      c->enableCalled_ = false;
+      guarded([&] { c->onDisable(); });
+    }
+  }
+  for (std::size_t i = 0; i < o.transform_->children_.size(); ++i) {
+    SceneObject& child = o.transform_->children_[i]->object();
+    if (child.activeSelf_) deactivateTree(child);
+  }
+}
+
+void Engine::onActiveChanged(SceneObject& o, bool wasActive) {
+  if (o.building_) return;
+  bool now = o.activeInHierarchy();
+  if (now && !wasActive) activateTree(o);
+  if (!now && wasActive) deactivateTree(o);
+}
+
+void Engine::onComponentEnabledChanged(Component& c) {
+  if (c.object_->building_ || !c.object_->activeInHierarchy()) return;
+  if (c.enabled_) {
+    awakeComponent(c);
+    if (!c.enableCalled_ && c.object_->activeInHierarchy()) {
+      c.enableCalled_ = true;
+      guarded([&] { c.onEnable(); });
+    }
+  } else if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    guarded([&] { c.onDisable(); });
+  }
+}
+
+void Engine::destroy(SceneObject* o) {
+  if (!o || o->destroyPending_) return;
+  o->destroyPending_ = true;
+  pendingObjects_.push_back(o);
+}
+
+void Engine::destroy(Component* c) {
+  if (!c) return;
+  if (dynamic_cast<Transform*>(c)) {
+    destroy(&c->object());
+    return;
+  }
+  if (c->destroyed_) return;
+  pendingComponents_.push_back(c);
+}
+
+void Engine::destroyComponentNow(Component& c) {
+  if (c.destroyed_) return;
+  scheduler_->stopAll(c);
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    guarded([&] { c.onDisable(); });
+  }
+  if (c.awoken_) guarded([&] { c.onDestroy(); });
+  c.destroyed_ = true;
+  scheduler_->dropOwner(c);
+  if (c.behaviourIndex_ >= 0) {
+    behaviours_[c.behaviourIndex_] = nullptr;
+    behavioursHoles_ = true;
+    c.behaviourIndex_ = -1;
+  }
+}
+
+void Engine::destroyNow(SceneObject& o) {
+  // Children first, then the object itself.
+  std::vector<Transform*> children = o.transform_->children_;
+  for (Transform* c : children) destroyNow(c->object());
+  for (auto& c : o.components_) destroyComponentNow(*c);
+}
+
+void Engine::freeObject(SceneObject& o) {
+  std::vector<Transform*> children = o.transform_->children_;
+  for (Transform* c : children) freeObject(c->object());
+  if (Transform* p = o.transform_->parent_) {
+    std::erase(p->children_, o.transform_);
+  } else if (o.scene_) {
+    std::erase(o.scene_->roots, &o);
+  }
+  std::size_t i = o.poolIndex_;
+  std::unique_ptr<SceneObject> doomed = std::move(objects_[i]);
+  if (i + 1 != objects_.size()) {
+    objects_[i] = std::move(objects_.back());
+    objects_[i]->poolIndex_ = i;
+  }
+  objects_.pop_back();
+  std::erase(pendingObjects_, doomed.get());
+}
+
+void Engine::flushDestroyed() {
+  // Destruction may destroy more; loop until calm.
+  for (int guard = 0; guard < 16 && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++guard) {
+    std::vector<Component*> comps;
+    comps.swap(pendingComponents_);
+    for (Component* c : comps) {
+      if (c->destroyed_) continue;
+      SceneObject& o = *c->object_;
+      if (o.destroyPending_) continue;  // goes with its object
+      destroyComponentNow(*c);
+      auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == c; });
+      if (it != o.components_.end()) o.components_.erase(it);
+    }
+    std::vector<SceneObject*> objs;
+    objs.swap(pendingObjects_);
+    // Skip objects whose ancestor is also going: they go with it.
+    std::vector<SceneObject*> tops;
+    for (SceneObject* o : objs) {
+      bool ancestorGoing = false;
+      for (Transform* p = o->transform_->parent_; p; p = p->parent_)
+        if (p->object().destroyPending_) ancestorGoing = true;
+      if (!ancestorGoing) tops.push_back(o);
+    }
+    for (SceneObject* o : tops) destroyNow(*o);
+    for (SceneObject* o : tops) freeObject(*o);
+  }
+}
+
+SceneObject& Engine::instantiate(const SceneObject& original, Transform* parent) {
+  RefRemapper map;
+  std::vector<SceneObject*> built;
+  Scene& scene = parent ? *parent->object().scene() : *activeScene_;
+  auto copy = [&](auto&& self, const SceneObject& src, Transform* into) -> SceneObject& {
+    SceneObject& dst = newObjectForLoader(src.name(), into, scene);
+    built.push_back(&dst);
+    dst.tag_ = src.tag_;
+    dst.layer_ = src.layer_;
+    dst.activeSelf_ = src.activeSelf_;
+    map.objects[&src] = &dst;
+    for (std::size_t i = 0; i < src.components_.size(); ++i) {
+      const Component& sc = *src.components_[i];
+      if (sc.destroyed_) continue;
+      const TypeInfo* t = registry_.of(sc);
+      std::unique_ptr<Component> cc;
+      if (i == 0 && typeid(sc) == typeid(Transform)) {
+        auto& dt = dst.transform();
+        const auto& st = static_cast<const Transform&>(sc);
+        dt.localPosition_ = st.localPosition_;
+        dt.localRotation_ = st.localRotation_;
+        dt.localScale_ = st.localScale_;
+        dt.markDirty();
+        map.components[&sc] = &dt;
+        continue;
+      }
+      if (!t || !t->clone) throw std::logic_error("cannot clone a component that is not registered: " + src.name());
+      cc = t->clone(sc);
+      cc->type_ = t;
+      Component& added = dst.attach(std::move(cc));
+      map.components[&sc] = &added;
+    }
+    for (Transform* c : src.transform_->children_) self(self, c->object(), &dst.transform());
+    return dst;
+  };
+  SceneObject& root = copy(copy, original, parent);
+  for (SceneObject* o : built) {
+    for (auto& c : o->components_) {
+      const TypeInfo* t = registry_.of(*c);
+      if (t && t->remap) t->remap(*c, map);
+      c->onFieldsLoaded();
+    }
+  }
+  finishBuilding(built);
+  return root;
+}
+
+SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Quat rotation, Transform* parent) {
+  // Place the copy before it wakes, as a freshly made object would be.
+  bool wasActive = original.activeSelf_;
+  const_cast<SceneObject&>(original).activeSelf_ = false;
+  SceneObject* made = nullptr;
+  try {
+    made = &instantiate(original, parent);
+  } catch (...) {
+    const_cast<SceneObject&>(original).activeSelf_ = wasActive;
+    throw;
+  }
+  const_cast<SceneObject&>(original).activeSelf_ = wasActive;
+  made->transform().setPositionAndRotation(position, rotation);
+  made->setActive(wasActive);
+  return *made;
+}
+
+void Engine::dontDestroyOnLoad(SceneObject& o) {
+  Transform* rootT = o.transform().root();
+  SceneObject& root = rootT->object();
+  if (!persistentScene_) {
+    persistentScene_ = &newScene("DontDestroyOnLoad");
+    persistentScene_->persistent = true;
+  }
+  if (root.scene_ == persistentScene_) return;
+  moveToScene(root, *persistentScene_);
+}
+
+void Engine::moveToScene(SceneObject& o, Scene& scene) {
+  if (!o.transform_->parent_ && o.scene_) {
+    std::erase(o.scene_->roots, &o);
+    scene.roots.push_back(&o);
+  }
+  auto walk = [&](auto&& self, SceneObject& x) -> void {
+    x.scene_ = &scene;
+    for (Transform* c : x.transform_->children_) self(self, c->object());
+  };
+  walk(walk, o);
+}
+
+void Engine::addRoot(SceneObject& o) {
+  if (!o.scene_) o.scene_ = activeScene_;
+  o.scene_->roots.push_back(&o);
+}
+
+void Engine::removeRoot(SceneObject& o) {
+  if (o.scene_) std::erase(o.scene_->roots, &o);
+}
+
+void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
+  auto walk = [&](auto&& self, SceneObject& o) -> void {
+    fn(o);
+    for (Transform* c : o.transform_->children_) self(self, c->object());
+  };
+  for (auto& s : scenes_) {
+    if (s->persistent) continue;
+    for (SceneObject* r : s->roots) walk(walk, *r);
+  }
+  if (persistentScene_)
+    for (SceneObject* r : persistentScene_->roots) walk(walk, *r);
+}
+
+SceneObject* Engine::find(std::string_view name) const {
+  SceneObject* found = nullptr;
+  forEachObject([&](SceneObject& o) {
+    if (!found && o.name() == name && o.activeInHierarchy()) found = &o;
+  });
+  return found;
+}
+
+SceneObject* Engine::findPath(std::string_view path) const {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  auto slash = path.find('/');
+  std::string_view rootName = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  auto search = [&](const Scene& s) -> SceneObject* {
+    for (SceneObject* r : s.roots) {
+      if (r->name() != rootName) continue;
+      if (Transform* t = r->transform().find(rest)) return &t->object();
+    }
+    return nullptr;
+  };
+  for (auto& s : scenes_)
+    if (!s->persistent)
+      if (SceneObject* o = search(*s)) return o;
+  if (persistentScene_) return search(*persistentScene_);
+  return nullptr;
+}
+
+Component* Engine::findComponentByType(const TypeInfo& type, bool includeInactive) const {
+  Component* found = nullptr;
+  forEachObject([&](SceneObject& o) {
+    if (found || (!includeInactive && !o.activeInHierarchy())) return;
+    for (auto& c : o.components_)
+      if (!c->destroyed_ && type.isInstance(*c)) {
+        found = c.get();
+        return;
+      }
+  });
+  return found;
+}
+
+void Engine::callOperation(Component& target, std::string_view operation, const OpArgs& args) {
+  const TypeInfo* t = registry_.of(target);
+  const Operation* op = t ? t->findOperation(operation) : nullptr;
+  if (!op)
+    throw OperationError(std::string(t ? t->name : "component") + " has no operation " + std::string(operation));
+  (*op)(target, args);
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::filesystem::path Engine::scenePath(const std::string& name) const {
+  return content_->resolve("scenes/" + name + ".json");
+}
+
+void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
+
+void Engine::unloadNonPersistentScenes() {
+  for (int pass = 0; pass < 4; ++pass) {
+    bool any = false;
+    for (auto& s : scenes_) {
+      if (s->persistent) continue;
+      std::vector<SceneObject*> roots = s->roots;
+      for (SceneObject* r : roots) {
+        destroy(r);
+        any = true;
+      }
+    }
+    if (!any) break;
+    flushDestroyed();
+  }
+}
+
+void Engine::loadSceneNow(const std::string& name) {
+  SceneDocument doc = SceneLoader::parse(*this, scenePath(name));  // throws before anything changes
+  auto staged = std::make_unique<Scene>();
+  staged->name = name;
+  staged->handle = nextSceneHandle_++;
+  std::vector<SceneObject*> built = SceneLoader::buildDetached(*this, doc, *staged, nullptr);
+  unloadNonPersistentScenes();
+  std::erase_if(scenes_, [](auto& s) { return !s->persistent; });
+  scenes_.push_back(std::move(staged));
+  activeScene_ = scenes_.back().get();
+  finishBuilding(built);
+}
+
+SceneObject& Engine::loadPrefab(const std::filesystem::path& file, Transform* parent) {
+  SceneDocument doc = SceneLoader::parse(*this, file);
+  Scene& scene = parent ? *parent->object().scene() : *activeScene_;
+  std::vector<SceneObject*> roots = SceneLoader::build(*this, doc, scene, parent);
+  if (roots.size() != 1) throw std::runtime_error(file.string() + ": a prefab holds exactly one root object");
+  return *roots.front();
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::runFixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  int steps = 0;
+  const double step = time_.fixedDeltaTime;
+  float frameDelta = time_.deltaTime;
+  while (fixedAccumulator_ + 1e-9 >= step && steps < time_.maxFixedStepsPerFrame) {
+    fixedAccumulator_ -= step;
+    ++steps;
+    time_.inFixedStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    time_.fixedTime += step;
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = behaviours_[i];
+      if (c && c->enableCalled_ && c->started_) guarded([&] { c->fixedUpdate(); });
+    }
+    scheduler_->runFixedStepRoutines();
+    for (auto& s : systems_) guarded([&] { s->onFixedStep(); });
+    time_.inFixedStep = false;
+    time_.deltaTime = frameDelta;
+  }
+  if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = 0;
+}
+
+void Engine::runStartsAndUpdates() {
+  // Start calls first; components woken during a start get theirs in the same pass.
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->enableCalled_ && !c->started_) {
+      c->started_ = true;
+      guarded([&] { c->start(); });
+    }
+  }
+  std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->enableCalled_ && c->started_) guarded([&] { c->update(); });
+  }
+}
+
+void Engine::frame(double dt) {
+  Engine* saved = currentEngine;
+  currentEngine = this;
+  time_.unscaledDeltaTime = static_cast<float>(dt);
+  time_.deltaTime = static_cast<float>(dt * time_.timeScale);
+  time_.unscaledTime += dt;
+  time_.time += dt * time_.timeScale;
+
+  input_.beginFrame();
+  for (auto& s : systems_) guarded([&] { s->onInput(); });
+  runFixedSteps();
+  runStartsAndUpdates();
+  scheduler_->runDelayedCalls();
+  scheduler_->runRoutines();
+  for (auto& s : systems_) guarded([&] { s->onTweens(); });
+  flushDestroyed();
+  if (pendingScene_) {
+    std::string name = std::move(*pendingScene_);
+    pendingScene_.reset();
+    try {
+      loadSceneNow(name);
+    } catch (const std::exception& e) {
+      log_.error(e.what());
+    }
+  }
+  if (behavioursHoles_) {
+    std::erase(behaviours_, nullptr);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = static_cast<int>(i);
+    behavioursHoles_ = false;
+  }
+  for (auto& s : systems_) guarded([&] { s->onFrameEnd(); });
+  ++time_.frameCount;
+  currentEngine = saved ? saved : this;
+}
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+#pragma once
+// The engine of one run: scene objects and their scenes, the frame loop, time, input, log,
+// preferences, content and the subsystems that hang off it. Tests create as many as they like;
+// nothing of a run outlives its Engine.
+//
+// One frame, in this order:
+//   1. input: this frame's touches; systems' onInput (the canvas pointer);
+//   2. fixed steps due: fixedUpdate calls, routines waiting for the fixed step, systems'
+//      onFixedStep (the physics step and its first-contact calls);
+//   3. start calls of components that have not had theirs, then update calls, in creation order;
+//   4. delayed calls that are due, then routines that are due;
+//   5. systems' onTweens;
+//   6. destruction of what was destroyed this frame; a requested scene load;
+//   7. systems' onFrameEnd (audio); rendering is the window's business, after the frame.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/type_registry.h"
+#include "engine/time/scheduler.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+class PrefStore;
+class ContentStore;
+
+struct Scene {
+  std::string name;
+  int handle = 0;
+  bool persistent = false;
+  std::vector<SceneObject*> roots;
+};
+
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void onInput() {}
+  virtual void onFixedStep() {}
+  virtual void onTweens() {}
+  virtual void onFrameEnd() {}
+};
+
+struct EngineConfig {
+  std::filesystem::path contentRoot;
+  PrefStore* prefs = nullptr;  // not owned; an in-memory store when none is given
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of the running code: the most recently created one still alive. Class-wide
+  // values of the game (singleton instances and counters) live in it.
+  static Engine& current();
+  static bool hasCurrent();
+
+  Log& log() { return log_; }
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  TypeRegistry& registry() { return registry_; }
+  Scheduler& scheduler() { return *scheduler_; }
+  PrefStore& prefs() { return *prefs_; }
+  ContentStore& content() { return *content_; }
+
+  // ---- objects ----
+  SceneObject& createObject(std::string name, Transform* parent = nullptr);
+  void destroy(SceneObject* object);
+  void destroy(Component* component);
+  // Deep copy of a subtree; handles inside it point at the copies.
+  SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr);
+  SceneObject& instantiate(const SceneObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+  void dontDestroyOnLoad(SceneObject& object);
+
+  // First active object with that name.
+  SceneObject* find(std::string_view name) const;
+  // "/A/B/C" from the roots of the loaded scenes (inactive objects included).
+  SceneObject* findPath(std::string_view path) const;
+  template <typename T>
+  T* findObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    forEachObject([&](SceneObject& o) {
+      if (found || (!includeInactive && !o.activeInHierarchy())) return;
+      found = o.getComponent<T>();
+    });
+    return found;
+  }
+  template <typename T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    forEachObject([&](SceneObject& o) {
+      if (!includeInactive && !o.activeInHierarchy()) return;
+      for (T* t : o.getComponents<T>()) out.push_back(t);
+    });
+    return out;
+  }
+  // Depth-first over the loaded scenes in load order, the persistent scene last.
+  void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+  Component* findComponentByType(const TypeInfo& type, bool includeInactive) const;
+
+  // ---- scenes ----
+  Scene& activeScene() { return *activeScene_; }
+  const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+  // Loads a built-in scene by name in single mode at the end of this frame.
+  void loadScene(std::string name);
+  // Loads now (tests and the runner's boot); throws SceneFileError on a malformed file and
+  // leaves the current scenes as they were.
+  void loadSceneNow(const std::string& name);
+  // Builds the objects of a scene or prefab file into the active scene (prefab: one root).
+  SceneObject& loadPrefab(const std::filesystem::path& file, Transform* parent = nullptr);
+  std::filesystem::path scenePath(const std::string& name) const;
+
+  // ---- frame ----
+  void frame(double dt);
+
+  // ---- subsystems ----
+  template <typename T>
+  T& addSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systemsByType_[std::type_index(typeid(T))] = system.get();
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <typename T>
+  T* system() const {
+    auto it = systemsByType_.find(std::type_index(typeid(T)));
+    return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // Class-wide values of a run, created on first use.
+  template <typename T>
+  T& statics() {
+    auto& slot = statics_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
+  // Runs one engine-boundary call: a failure is logged as one error line and the frame goes on.
+  template <typename Fn>
+  void guarded(Fn&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      log_.error(e.what());
+    } catch (...) {
+      log_.error("unknown failure");
+    }
+  }
+
+  // Calls a registered operation by name; throws OperationError when the type has none.
+  void callOperation(Component& target, std::string_view operation, const OpArgs& args = {});
+
+  // ---- used by scene objects and the loader ----
+  void attachComponent(SceneObject& object, Component& component);
+  void onActiveChanged(SceneObject& object, bool wasActive);
+  void onComponentEnabledChanged(Component& component);
+  void moveToScene(SceneObject& object, Scene& scene);
+  void addRoot(SceneObject& object);
+  void removeRoot(SceneObject& object);
+  SceneObject& newObjectForLoader(std::string name, Transform* parent, Scene& scene);
+  void finishBuilding(const std::vector<SceneObject*>& built);
+  std::size_t objectCount() const { return objects_.size(); }
+
+  // Frees an object that never woke (a loader's rollback), with no lifecycle calls.
+  void freeObject(SceneObject& object);
+
+ private:
+  void activateTree(SceneObject& object);
+  void deactivateTree(SceneObject& object);
+  void awakeComponent(Component& c);
+  void destroyNow(SceneObject& object);
+  void destroyComponentNow(Component& c);
+  void flushDestroyed();
+  void runStartsAndUpdates();
+  void runFixedSteps();
+  void unloadNonPersistentScenes();
+  Scene& newScene(std::string name);
+
+  EngineConfig config_;
+  Engine* previous_ = nullptr;
+  Log log_;
+  Time time_;
+  Input input_;
+  TypeRegistry registry_;
+  std::unique_ptr<PrefStore> ownedPrefs_;
+  PrefStore* prefs_ = nullptr;
+  std::unique_ptr<ContentStore> content_;
+  std::unique_ptr<Scheduler> scheduler_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* activeScene_ = nullptr;
+  Scene* persistentScene_ = nullptr;
+  int nextSceneHandle_ = 1;
+
+  std::vector<Component*> behaviours_;  // awoken components in creation order
+  bool behavioursHoles_ = false;
+  std::vector<SceneObject*> pendingObjects_;
+  std::vector<Component*> pendingComponents_;
+  std::optional<std::string> pendingScene_;
+
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+  double fixedAccumulator_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/scene/fields.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+
+std::string formatFloat(double v) {
+  // Shortest text that reads back to the same float.
+  std::string s = fmt::format("{}", static_cast<float>(v));
+  if (s == "-0") s = "0";
+  return s;
+}
+
+std::string handlePath(const SceneObject* o) { return o ? o->path() : "none"; }
+
+}  // namespace engine

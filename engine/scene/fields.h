@@ -1,0 +1,286 @@
+#pragma once
+// Field visitors. A component lists its scene-set fields once:
+//
+//   template <typename V> void fields(V& v) { v("levelRoot", levelRoot); v("delayTime", delayTime); }
+//
+// and the same list serves reading scene files (FieldReader), printing (FieldPrinter) and
+// remapping handles inside clones (RefRemapper).
+#include <fmt/format.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/math/quat.h"
+#include "engine/math/rect.h"
+#include "engine/scene/scene_object.h"
+
+namespace engine {
+
+class FieldPrinter;
+
+template <typename T>
+concept HasFields = requires(T& t, FieldPrinter& p) { t.fields(p); };
+
+template <typename T>
+struct IsRef : std::false_type {};
+template <typename T>
+struct IsRef<Ref<T>> : std::true_type {};
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <typename T>
+struct IsSharedPtr : std::false_type {};
+template <typename T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+// Names of an enumeration's values, for scene files and printing:
+//   template <> struct EnumNames<Mode> { static constexpr std::pair<Mode, const char*> entries[] = {...}; };
+template <typename E>
+struct EnumNames;
+
+template <typename E>
+concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::entries; };
+
+template <NamedEnum E>
+const char* enumName(E value) {
+  for (auto& [v, n] : EnumNames<E>::entries)
+    if (v == value) return n;
+  return nullptr;
+}
+
+// Assets held by fields (sprites, textures, clips, fonts) load by name through their traits:
+//   static std::shared_ptr<A> load(Engine&, const std::string& name); static std::string name(const A&);
+template <typename A>
+struct AssetTraits;
+
+std::string formatFloat(double v);
+
+// ---- reading scene files ----
+class FieldReader {
+ public:
+  virtual ~FieldReader() = default;
+
+  template <typename T>
+  void operator()(const char* name, T& value) {
+    if (!enter(name)) return;
+    read(value);
+    leave();
+  }
+
+  template <typename T>
+  void read(T& value) {
+    if constexpr (IsRef<T>::value) {
+      using U = typename T::element_type;
+      T* slot = &value;
+      readRef(
+          [slot](SceneObject* o) -> bool {
+            if (!o) {
+              *slot = T();
+              return true;
+            }
+            if constexpr (std::is_same_v<U, SceneObject>) {
+              *slot = T(o);
+            } else {
+              U* c = o->getComponent<U>();
+              if (!c) return false;
+              *slot = T(c);
+            }
+            return true;
+          },
+          typeid(U).name());
+    } else if constexpr (IsVector<T>::value) {
+      std::size_t n = beginArray();
+      value.clear();
+      value.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        enterElement(i);
+        read(value[i]);
+        leaveElement();
+      }
+    } else if constexpr (IsSharedPtr<T>::value) {
+      using A = typename T::element_type;
+      std::string n;
+      if (isNull()) {
+        value.reset();
+      } else {
+        readPrimitive(n);
+        value = loadAsset<A>(n);
+      }
+    } else if constexpr (NamedEnum<T>) {
+      value = static_cast<T>(readEnum(enumTable<T>()));
+    } else if constexpr (HasFields<T>) {
+      beginObject();
+      value.fields(*this);
+      endObject();
+    } else {
+      readPrimitive(value);
+    }
+  }
+
+  virtual void readPrimitive(bool&) = 0;
+  virtual void readPrimitive(int&) = 0;
+  virtual void readPrimitive(float&) = 0;
+  virtual void readPrimitive(double&) = 0;
+  virtual void readPrimitive(std::string&) = 0;
+  virtual void readPrimitive(Vec2&) = 0;
+  virtual void readPrimitive(Vec3&) = 0;
+  virtual void readPrimitive(Quat&) = 0;
+  virtual void readPrimitive(Color&) = 0;
+  virtual void readPrimitive(Rect&) = 0;
+
+ protected:
+  virtual bool enter(const char* name) = 0;
+  virtual void leave() = 0;
+  virtual std::size_t beginArray() = 0;
+  virtual void enterElement(std::size_t i) = 0;
+  virtual void leaveElement() = 0;
+  virtual void beginObject() = 0;
+  virtual void endObject() = 0;
+  virtual bool isNull() = 0;
+  virtual int readEnum(const std::vector<std::pair<int, const char*>>& table) = 0;
+  // Resolved after the whole file is built; assign returns false when the target object lacks
+  // the wanted component.
+  virtual void readRef(std::function<bool(SceneObject*)> assign, const char* typeName) = 0;
+  virtual Engine& engine() = 0;
+  [[noreturn]] virtual void fail(const std::string& reason) = 0;
+
+  template <typename A>
+  std::shared_ptr<A> loadAsset(const std::string& name) {
+    try {
+      return AssetTraits<A>::load(engine(), name);
+    } catch (const std::exception& e) {
+      fail(e.what());
+    }
+  }
+
+ private:
+  template <typename E>
+  static const std::vector<std::pair<int, const char*>>& enumTable() {
+    static const std::vector<std::pair<int, const char*>> table = [] {
+      std::vector<std::pair<int, const char*>> t;
+      for (auto& [v, n] : EnumNames<E>::entries) t.emplace_back(static_cast<int>(v), n);
+      return t;
+    }();
+    return table;
+  }
+};
+
+// ---- printing ----
+std::string handlePath(const SceneObject* o);
+
+class FieldPrinter {
+ public:
+  template <typename T>
+  void operator()(const char* name, T& value) {
+    lines.emplace_back(name, format(value));
+  }
+
+  template <typename T>
+  static std::string format(const T& v) {
+    if constexpr (IsRef<T>::value) {
+      using U = typename T::element_type;
+      auto* p = v.get();
+      if (!p) return "none";
+      if constexpr (std::is_same_v<U, SceneObject>) {
+        return handlePath(p);
+      } else {
+        return handlePath(&p->object());
+      }
+    } else if constexpr (IsVector<T>::value) {
+      std::string s = "[";
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i) s += ", ";
+        s += format(v[i]);
+      }
+      return s + "]";
+    } else if constexpr (IsSharedPtr<T>::value) {
+      return v ? AssetTraits<typename T::element_type>::name(*v) : std::string("none");
+    } else if constexpr (NamedEnum<T>) {
+      const char* n = enumName(v);
+      return n ? std::string(n) : std::to_string(static_cast<int>(v));
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return v ? "true" : "false";
+    } else if constexpr (std::is_integral_v<T>) {
+      return std::to_string(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      return formatFloat(v);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      return "\"" + v + "\"";
+    } else if constexpr (std::is_same_v<T, Vec2>) {
+      return "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ")";
+    } else if constexpr (std::is_same_v<T, Vec3>) {
+      return "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.z) + ")";
+    } else if constexpr (std::is_same_v<T, Quat>) {
+      return "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.z) + ", " + formatFloat(v.w) + ")";
+    } else if constexpr (std::is_same_v<T, Color>) {
+      return "(" + formatFloat(v.r) + ", " + formatFloat(v.g) + ", " + formatFloat(v.b) + ", " + formatFloat(v.a) + ")";
+    } else if constexpr (std::is_same_v<T, Rect>) {
+      return "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.width) + ", " + formatFloat(v.height) + ")";
+    } else if constexpr (requires { v.begin()->first; v.begin()->second; }) {
+      std::string s = "{";
+      bool first = true;
+      for (auto& [k, val] : v) {
+        if (!first) s += ", ";
+        first = false;
+        s += format(k) + ": " + format(val);
+      }
+      return s + "}";
+    } else if constexpr (HasFields<T>) {
+      FieldPrinter inner;
+      const_cast<T&>(v).fields(inner);
+      std::string s = "{";
+      for (std::size_t i = 0; i < inner.lines.size(); ++i) {
+        if (i) s += ", ";
+        s += inner.lines[i].first + "=" + inner.lines[i].second;
+      }
+      return s + "}";
+    } else {
+      return "?";
+    }
+  }
+
+  std::vector<std::pair<std::string, std::string>> lines;
+};
+
+// ---- remapping handles inside a clone ----
+class RefRemapper {
+ public:
+  std::unordered_map<const SceneObject*, SceneObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
+
+  template <typename T>
+  void operator()(const char*, T& value) {
+    remap(value);
+  }
+
+  template <typename T>
+  void remap(T& value) {
+    if constexpr (IsRef<T>::value) {
+      using U = typename T::element_type;
+      auto* p = value.get();
+      if (!p) return;
+      if constexpr (std::is_same_v<U, SceneObject>) {
+        if (auto it = objects.find(p); it != objects.end()) value = T(it->second);
+      } else {
+        if (auto it = components.find(p); it != components.end()) value = T(static_cast<U*>(it->second));
+      }
+    } else if constexpr (IsVector<T>::value) {
+      for (auto& e : value) remap(e);
+    } else if constexpr (HasFields<T> && !std::is_arithmetic_v<T>) {
+      value.fields(*this);
+    }
+  }
+};
+
+}  // namespace engine

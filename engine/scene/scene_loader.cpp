@@ -1,0 +1,460 @@
+#include "engine/scene/scene_loader.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/content/content_store.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+using json = nlohmann::json;
+
+struct LoaderAccess {
+  static void setActiveSelf(SceneObject& o, bool v) { o.activeSelf_ = v; }
+  static auto& components(SceneObject& o) { return o.components_; }
+  static void setType(Component& c, const TypeInfo* t) { c.type_ = t; }
+  static void setEnabled(Component& c, bool v) { c.enabled_ = v; }
+};
+
+namespace {
+
+const json& docJson(const SceneDocument& d) { return *static_cast<const json*>(d.json.get()); }
+
+struct FileContext {
+  std::filesystem::path file;
+  SceneObject* root = nullptr;
+};
+
+struct PendingRef {
+  std::function<bool(SceneObject*)> assign;
+  std::string path;
+  const char* typeName;
+  FileContext* ctx;
+  std::string where;  // object path and field, for errors
+};
+
+class Builder;
+
+class JsonFieldReader final : public FieldReader {
+ public:
+  JsonFieldReader(Builder& b, const json& obj, FileContext& ctx, std::string where)
+      : b_(b), ctx_(ctx), where_(std::move(where)) {
+    stack_.push_back({&obj, {}});
+  }
+
+  void checkAllConsumed(std::initializer_list<const char*> extra);
+
+  void readPrimitive(bool& v) override { v = need(cur().is_boolean(), "a bool").get<bool>(); }
+  void readPrimitive(int& v) override {
+    const json& j = cur();
+    if (!j.is_number_integer()) fail("expected an integer");
+    v = j.get<int>();
+  }
+  void readPrimitive(float& v) override { v = static_cast<float>(need(cur().is_number(), "a number").get<double>()); }
+  void readPrimitive(double& v) override { v = need(cur().is_number(), "a number").get<double>(); }
+  void readPrimitive(std::string& v) override { v = need(cur().is_string(), "a string").get<std::string>(); }
+  void readPrimitive(Vec2& v) override {
+    auto a = numbers(2, 2);
+    v = {a[0], a[1]};
+  }
+  void readPrimitive(Vec3& v) override {
+    auto a = numbers(3, 3);
+    v = {a[0], a[1], a[2]};
+  }
+  void readPrimitive(Quat& v) override {
+    auto a = numbers(3, 4);
+    v = a.size() == 3 ? Quat::euler(a[0], a[1], a[2]) : Quat{a[0], a[1], a[2], a[3]}.normalized();
+  }
+  void readPrimitive(Color& v) override {
+    const json& j = cur();
+    if (j.is_string()) {
+      std::string s = j.get<std::string>();
+      if ((s.size() != 7 && s.size() != 9) || s[0] != '#') fail("expected a colour like #rrggbb or #rrggbbaa");
+      auto byte = [&](int i) {
+        try {
+          return std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16) / 255.0f;
+        } catch (...) {
+          fail("bad colour " + s);
+        }
+      };
+      v = {byte(0), byte(1), byte(2), s.size() == 9 ? byte(3) : 1.0f};
+      return;
+    }
+    auto a = numbers(3, 4);
+    v = {a[0], a[1], a[2], a.size() == 4 ? a[3] : 1.0f};
+  }
+  void readPrimitive(Rect& v) override {
+    auto a = numbers(4, 4);
+    v = {a[0], a[1], a[2], a[3]};
+  }
+
+ protected:
+  bool enter(const char* name) override {
+    const json& o = cur();
+    if (!o.is_object()) fail("expected an object");
+    auto it = o.find(name);
+    if (it == o.end()) return false;
+    stack_.back().consumed.push_back(name);
+    stack_.push_back({&*it, {}});
+    field_.push_back(name);
+    return true;
+  }
+  void leave() override {
+    stack_.pop_back();
+    field_.pop_back();
+  }
+  std::size_t beginArray() override {
+    if (!cur().is_array()) fail("expected a list");
+    return cur().size();
+  }
+  void enterElement(std::size_t i) override {
+    stack_.push_back({&cur()[i], {}});
+    field_.push_back("[" + std::to_string(i) + "]");
+  }
+  void leaveElement() override {
+    stack_.pop_back();
+    field_.pop_back();
+  }
+  void beginObject() override {
+    if (!cur().is_object()) fail("expected an object");
+  }
+  void endObject() override {
+    for (auto& [k, _] : cur().items()) {
+      auto& c = stack_.back().consumed;
+      if (std::find(c.begin(), c.end(), k) == c.end()) fail("unknown field '" + k + "'");
+    }
+  }
+  bool isNull() override { return cur().is_null(); }
+  int readEnum(const std::vector<std::pair<int, const char*>>& table) override {
+    const json& j = cur();
+    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_string()) {
+      std::string s = j.get<std::string>();
+      for (auto& [v, n] : table)
+        if (s == n) return v;
+      fail("unknown value '" + s + "'");
+    }
+    fail("expected a value name or number");
+  }
+  void readRef(std::function<bool(SceneObject*)> assign, const char* typeName) override;
+  Engine& engine() override;
+  [[noreturn]] void fail(const std::string& reason) override;
+
+ private:
+  struct Level {
+    const json* j;
+    std::vector<std::string> consumed;
+  };
+  const json& cur() const { return *stack_.back().j; }
+  const json& need(bool ok, const char* what) {
+    if (!ok) fail(std::string("expected ") + what);
+    return cur();
+  }
+  std::vector<float> numbers(std::size_t minN, std::size_t maxN) {
+    const json& j = cur();
+    if (!j.is_array() || j.size() < minN || j.size() > maxN) fail("expected a list of " + std::to_string(minN) + (minN == maxN ? "" : " or " + std::to_string(maxN)) + " numbers");
+    std::vector<float> out;
+    for (auto& e : j) {
+      if (!e.is_number()) fail("expected numbers");
+      out.push_back(e.get<float>());
+    }
+    return out;
+  }
+  std::string fieldPath() const {
+    std::string s;
+    for (auto& f : field_) {
+      if (!s.empty() && f[0] != '[') s += ".";
+      s += f;
+    }
+    return s;
+  }
+
+  Builder& b_;
+  FileContext& ctx_;
+  std::string where_;
+  std::vector<Level> stack_;
+  std::vector<std::string> field_;
+};
+
+class Builder {
+ public:
+  Builder(Engine& e, Scene& s) : engine(e), scene(s) {}
+
+  Engine& engine;
+  Scene& scene;
+  std::vector<SceneObject*> built;
+  std::vector<PendingRef> refs;
+  std::vector<std::unique_ptr<FileContext>> contexts;
+  std::map<std::string, std::shared_ptr<json>> prefabCache;
+  int depth = 0;
+
+  [[noreturn]] void fail(const FileContext& ctx, const std::string& where, const std::string& reason) {
+    throw SceneFileError(ctx.file.string() + ": " + where + ": " + reason);
+  }
+
+  FileContext& newContext(std::filesystem::path file) {
+    contexts.push_back(std::make_unique<FileContext>());
+    contexts.back()->file = std::move(file);
+    return *contexts.back();
+  }
+
+  const json& prefab(const FileContext& ctx, const std::string& where, const std::string& rel) {
+    auto it = prefabCache.find(rel);
+    if (it != prefabCache.end()) return *it->second;
+    std::filesystem::path p;
+    try {
+      p = engine.content().resolve(rel);
+    } catch (const std::exception& e) {
+      fail(ctx, where, e.what());
+    }
+    std::ifstream in(p);
+    if (!in) fail(ctx, where, "cannot open prefab " + p.string());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto j = std::make_shared<json>();
+    try {
+      *j = json::parse(ss.str(), nullptr, true, true);
+    } catch (const std::exception& e) {
+      throw SceneFileError(p.string() + ": " + e.what());
+    }
+    prefabCache[rel] = j;
+    return *j;
+  }
+
+  static const std::vector<std::string>& objectKeys() {
+    static const std::vector<std::string> keys = {"name", "tag", "layer", "active", "transform", "components",
+                                                  "children", "prefab", "overrides", "comment"};
+    return keys;
+  }
+
+  void checkObjectKeys(const json& j, FileContext& ctx, const std::string& where) {
+    if (!j.is_object()) fail(ctx, where, "an object must be a JSON object");
+    for (auto& [k, _] : j.items()) {
+      auto& keys = objectKeys();
+      if (std::find(keys.begin(), keys.end(), k) == keys.end()) fail(ctx, where, "unknown key '" + k + "'");
+    }
+  }
+
+  SceneObject& buildObject(const json& j, Transform* parent, FileContext& ctx, const std::string& parentPath) {
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    std::string where = parentPath + "/" + (name.empty() ? "?" : name);
+    checkObjectKeys(j, ctx, where);
+    if (++depth > 64) fail(ctx, where, "objects nested too deep (a prefab that includes itself?)");
+    SceneObject* o = nullptr;
+    if (j.contains("prefab")) {
+      if (!j["prefab"].is_string()) fail(ctx, where, "field 'prefab': expected a file name");
+      std::string rel = j["prefab"].get<std::string>();
+      const json& pj = prefab(ctx, where, rel);
+      FileContext& pctx = newContext(engine.content().root() / rel);
+      o = &buildObject(pj, parent, pctx, parentPath);
+      where = parentPath + "/" + o->name();
+      applyObject(*o, j, ctx, where);
+      if (j.contains("overrides")) {
+        const json& ov = j["overrides"];
+        if (!ov.is_object()) fail(ctx, where, "field 'overrides': expected an object of paths");
+        for (auto& [path, patch] : ov.items()) {
+          Transform* t = o->transform().find(path);
+          if (!t) fail(ctx, where, "field 'overrides': no object '" + path + "' in the prefab");
+          checkObjectKeys(patch, ctx, where + "/" + path);
+          applyObject(t->object(), patch, ctx, where + "/" + path);
+        }
+      }
+    } else {
+      if (name.empty()) fail(ctx, where, "field 'name': every object needs a name");
+      o = &engine.newObjectForLoader(name, parent, scene);
+      built.push_back(o);
+      if (!ctx.root) ctx.root = o;
+      applyObject(*o, j, ctx, where);
+    }
+    if (j.contains("children")) {
+      const json& ch = j["children"];
+      if (!ch.is_array()) fail(ctx, where, "field 'children': expected a list");
+      for (auto& c : ch) buildObject(c, &o->transform(), ctx, where);
+    }
+    --depth;
+    return *o;
+  }
+
+  void applyObject(SceneObject& o, const json& j, FileContext& ctx, const std::string& where) {
+    try {
+      if (j.contains("name")) o.setName(j.at("name").get<std::string>());
+      if (j.contains("tag")) o.setTag(j.at("tag").get<std::string>());
+      if (j.contains("layer")) o.setLayer(j.at("layer").get<int>());
+      if (j.contains("active")) LoaderAccess::setActiveSelf(o, j.at("active").get<bool>());
+    } catch (const std::exception& e) {
+      fail(ctx, where, e.what());
+    }
+    if (j.contains("transform")) {
+      const json& tj = j["transform"];
+      if (!tj.is_object()) fail(ctx, where, "field 'transform': expected an object");
+      if (tj.contains("type")) {
+        std::string type = tj["type"].get<std::string>();
+        const TypeInfo* t = engine.registry().find(type);
+        if (!t || !t->create) fail(ctx, where, "unknown transform type '" + type + "'");
+        if (typeid(o.transform()) != t->type) {
+          auto c = t->create();
+          LoaderAccess::setType(*c, t);
+          o.attach(std::move(c));
+        }
+      }
+      readFields(o.transform(), tj, ctx, where + ": transform", {"type"});
+    }
+    if (j.contains("components")) {
+      const json& cs = j["components"];
+      if (!cs.is_array()) fail(ctx, where, "field 'components': expected a list");
+      std::map<std::string, int> seen;
+      for (auto& cj : cs) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+          fail(ctx, where, "each component needs a \"type\"");
+        std::string type = cj["type"].get<std::string>();
+        const TypeInfo* t = engine.registry().find(type);
+        if (!t) fail(ctx, where, "unknown component type '" + type + "'");
+        int nth = seen[type]++;
+        Component* target = nullptr;
+        int k = 0;
+        for (auto& c : LoaderAccess::components(o)) {
+          if (typeid(*c) == t->type && k++ == nth) {
+            target = c.get();
+            break;
+          }
+        }
+        if (!target) {
+          if (!t->create) fail(ctx, where, "component type '" + type + "' cannot be created from a file");
+          auto c = t->create();
+          LoaderAccess::setType(*c, t);
+          target = &o.attach(std::move(c));
+        }
+        if (cj.contains("enabled")) LoaderAccess::setEnabled(*target, cj["enabled"].get<bool>());
+        readFields(*target, cj, ctx, where + ": " + type, {"type", "enabled"});
+      }
+    }
+  }
+
+  void readFields(Component& c, const json& j, FileContext& ctx, const std::string& where,
+                  std::initializer_list<const char*> extra) {
+    const TypeInfo* t = engine.registry().of(c);
+    JsonFieldReader r(*this, j, ctx, where);
+    if (t && t->read) t->read(c, r);
+    r.checkAllConsumed(extra);
+    c.onFieldsLoaded();
+  }
+
+  SceneObject* resolvePath(const PendingRef& p) {
+    std::string_view path = p.path;
+    if (!path.empty() && path.front() == '/') {
+      path.remove_prefix(1);
+      auto slash = path.find('/');
+      std::string_view rootName = path.substr(0, slash);
+      std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+      for (SceneObject* r : scene.roots)
+        if (r->name() == rootName)
+          if (Transform* t = r->transform().find(rest)) return &t->object();
+      return engine.findPath(p.path);
+    }
+    if (!p.ctx->root) return nullptr;
+    if (path == "." || path.empty()) return p.ctx->root;
+    Transform* t = p.ctx->root->transform().find(path);
+    return t ? &t->object() : nullptr;
+  }
+
+  void resolveRefs() {
+    for (auto& p : refs) {
+      SceneObject* o = resolvePath(p);
+      if (!o) fail(*p.ctx, p.where, "no object at '" + p.path + "'");
+      if (!p.assign(o)) fail(*p.ctx, p.where, "object '" + p.path + "' has no component of the wanted type");
+    }
+  }
+};
+
+void JsonFieldReader::checkAllConsumed(std::initializer_list<const char*> extra) {
+  for (auto& [k, _] : cur().items()) {
+    auto& c = stack_.back().consumed;
+    bool ok = std::find(c.begin(), c.end(), k) != c.end();
+    for (const char* e : extra) ok = ok || k == e;
+    if (!ok) b_.fail(ctx_, where_, "unknown field '" + k + "'");
+  }
+}
+
+void JsonFieldReader::readRef(std::function<bool(SceneObject*)> assign, const char* typeName) {
+  const json& j = cur();
+  if (j.is_null()) {
+    assign(nullptr);
+    return;
+  }
+  if (!j.is_string()) fail("expected a path or null");
+  b_.refs.push_back({std::move(assign), j.get<std::string>(), typeName, &ctx_, where_ + ": field '" + fieldPath() + "'"});
+}
+
+Engine& JsonFieldReader::engine() { return b_.engine; }
+
+void JsonFieldReader::fail(const std::string& reason) {
+  b_.fail(ctx_, where_, "field '" + fieldPath() + "': " + reason);
+}
+
+}  // namespace
+
+SceneDocument SceneLoader::parseText(const std::string& text, const std::filesystem::path& nameForErrors) {
+  auto j = std::make_shared<json>();
+  try {
+    *j = json::parse(text, nullptr, true, true);
+  } catch (const std::exception& e) {
+    throw SceneFileError(nameForErrors.string() + ": " + e.what());
+  }
+  return {nameForErrors, j};
+}
+
+SceneDocument SceneLoader::parse(Engine&, const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw SceneFileError(file.string() + ": cannot open the file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return parseText(ss.str(), file);
+}
+
+std::vector<SceneObject*> SceneLoader::buildDetached(Engine& engine, const SceneDocument& doc, Scene& scene,
+                                                     Transform* parent) {
+  Builder b(engine, scene);
+  try {
+    const json& j = docJson(doc);
+    if (j.is_object() && j.contains("objects")) {
+      if (!j["objects"].is_array()) throw SceneFileError(doc.file.string() + ": \"objects\" must be a list");
+      FileContext& ctx = b.newContext(doc.file);
+      for (auto& o : j["objects"]) {
+        SceneObject& made = b.buildObject(o, parent, ctx, "");
+        ctx.root = nullptr;  // relative paths in a scene file start at its roots
+        (void)made;
+      }
+    } else {
+      FileContext& ctx = b.newContext(doc.file);
+      b.buildObject(j, parent, ctx, "");
+    }
+    b.resolveRefs();
+  } catch (...) {
+    // Free what was built; nothing of it was ever woken.
+    for (auto it = b.built.rbegin(); it != b.built.rend(); ++it) {
+      SceneObject* o = *it;
+      Transform* p = o->transform().parent();
+      bool top = !p || std::find(b.built.begin(), b.built.end(), &p->object()) == b.built.end();
+      if (top) engine.freeObject(*o);
+    }
+    throw;
+  }
+  return b.built;
+}
+
+std::vector<SceneObject*> SceneLoader::build(Engine& engine, const SceneDocument& doc, Scene& scene,
+                                             Transform* parent) {
+  std::vector<SceneObject*> built = buildDetached(engine, doc, scene, parent);
+  std::vector<SceneObject*> roots;
+  for (SceneObject* o : built) {
+    Transform* p = o->transform().parent();
+    if (p == parent) roots.push_back(o);
+  }
+  engine.finishBuilding(built);
+  return roots;
+}
+
+}  // namespace engine

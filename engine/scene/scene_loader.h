@@ -1,0 +1,50 @@
+#pragma once
+// Scene and prefab files: JSON with an object tree, components and their scene-set fields.
+//
+//   scene:  { "objects": [ OBJECT, ... ] }        prefab: OBJECT
+//   OBJECT: { "name": "Fist", "tag": "Untagged", "layer": 0, "active": true,
+//             "transform": { "position": [x, y, z], "rotation": [ex, ey, ez], "scale": [x, y, z] },
+//             "components": [ { "type": "GameManager_ZAP", "enabled": true, "levelRoot": "/LevelRoot" } ],
+//             "children": [ OBJECT, ... ] }
+//   or      { "prefab": "prefabs/role.json", ...keys that override the prefab's root...,
+//             "overrides": { "Hips/Spine": { ...keys for that descendant... } } }
+//
+// Handles are paths: "/A/B" from the roots of the scene being loaded, "A/B" from the root
+// object of the file they are written in, "." for that root itself, null for none.
+// A malformed file is refused with an error naming the file, the object path and the field;
+// nothing of it is left behind.
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class Transform;
+struct Scene;
+
+struct SceneFileError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct SceneDocument {
+  std::filesystem::path file;
+  std::shared_ptr<const void> json;  // the parsed document (nlohmann::json), kept opaque here
+};
+
+class SceneLoader {
+ public:
+  static SceneDocument parse(Engine& engine, const std::filesystem::path& file);
+  static SceneDocument parseText(const std::string& text, const std::filesystem::path& nameForErrors);
+  // Builds the document's objects into `scene` (under `parent` if given) without any lifecycle
+  // call; returns every object built, tops first. On failure frees what it built and throws.
+  static std::vector<SceneObject*> buildDetached(Engine& engine, const SceneDocument& doc, Scene& scene,
+                                                 Transform* parent);
+  // buildDetached, then wakes what is active; returns the root objects of the document.
+  static std::vector<SceneObject*> build(Engine& engine, const SceneDocument& doc, Scene& scene, Transform* parent);
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#pragma once
+// Scene objects: a name, a tag, a layer, an active flag, a transform and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.h"
+
+namespace engine {
+
+struct Scene;
+
+class SceneObject : public Lifetime {
+ public:
+  SceneObject(Engine& engine, std::string name);
+  ~SceneObject() override;
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string tag) { tag_ = std::move(tag); }
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void setLayer(int layer);
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void setActive(bool active);
+
+  Transform& transform() const { return *transform_; }
+  Engine& engine() const { return *engine_; }
+  Scene* scene() const { return scene_; }
+  bool destroyPending() const { return destroyPending_; }
+
+  template <typename T, typename... Args>
+  T& addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  Component& attach(std::unique_ptr<Component> component);
+
+  // First component of type T (or derived from it) on this object.
+  template <typename T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    return out;
+  }
+  // Own object first, then depth-first through the children.
+  template <typename T>
+  T* getComponentInChildren(bool includeInactive = false) const;
+  template <typename T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+  // Own object, then each ancestor.
+  template <typename T>
+  T* getComponentInParent() const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The path from its scene's root, like "/LevelRoot/Level_3".
+  std::string path() const;
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend struct LoaderAccess;
+  Engine* engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  bool building_ = false;  // being built by a loader: no lifecycle calls yet
+  Scene* scene_ = nullptr;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::size_t poolIndex_ = 0;
+};
+
+template <typename T>
+T* Component::getComponent() const {
+  return object_->getComponent<T>();
+}
+
+}  // namespace engine
+
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+template <typename T>
+T* SceneObject::getComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  if (T* t = getComponent<T>()) return t;
+  for (Transform* child : transform_->children()) {
+    if (T* t = child->object().getComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  auto walk = [&](auto&& self, const SceneObject& o) -> void {
+    if (!includeInactive && !o.activeInHierarchy()) return;
+    for (T* t : o.getComponents<T>()) out.push_back(t);
+    for (Transform* child : o.transform().children()) self(self, child->object());
+  };
+  walk(walk, *this);
+  return out;
+}
+
+template <typename T>
+T* SceneObject::getComponentInParent() const {
+  for (const Transform* t = transform_; t; t = t->parent()) {
+    if (T* c = t->object().getComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace engine
