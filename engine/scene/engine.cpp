@@ -513,6 +513,7 @@ void Engine::runStartsAndUpdates() {
 void Engine::frame(double dt) {
   Engine* saved = currentEngine;
   currentEngine = this;
+  ++time_.frameCount;
   time_.unscaledDeltaTime = static_cast<float>(dt);
   time_.deltaTime = static_cast<float>(dt * time_.timeScale);
   time_.unscaledTime += dt;
@@ -541,7 +542,6 @@ void Engine::frame(double dt) {
     behavioursHoles_ = false;
   }
   for (auto& s : systems_) guarded([&] { s->onFrameEnd(); });
-  ++time_.frameCount;
   currentEngine = saved ? saved : this;
 }
 

@@ -11,7 +11,7 @@ struct Time {
   float unscaledDeltaTime = 0;  // this frame's real time
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;
-  long frameCount = 0;          // frames completed so far
+  long frameCount = 0;          // frames begun so far (the current frame's number inside it)
   bool inFixedStep = false;
   int maxFixedStepsPerFrame = 100;
 };

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "engine/math/mat4.h"
+
+using namespace engine;
+
+TEST(MathConventions, EulerAppliesZThenXThenY) {
+  Quat q = Quat::euler(90, 90, 0);
+  // x 90 turns forward to down; y 90 then leaves down alone.
+  EXPECT_EQ(q * Vec3::forward(), Vec3(0, -1, 0));
+  Quat r = Quat::euler(0, 90, 90);
+  // z 90 turns right to up; y 90 leaves up as it is; forward goes to right.
+  EXPECT_EQ(r * Vec3::right(), Vec3(0, 1, 0));
+  EXPECT_EQ(r * Vec3::forward(), Vec3(1, 0, 0));
+}
+
+TEST(MathConventions, EulerAnglesRoundTrip) {
+  Vec3 cases[] = {{10, 20, 30}, {-30, -0.624f, -0.026f}, {80, 200, 359}, {0, 0, 0}, {45, 0, 0}};
+  for (Vec3 c : cases) {
+    Quat q = Quat::euler(c);
+    Quat back = Quat::euler(q.eulerAngles());
+    EXPECT_TRUE(q == back) << c.x << "," << c.y << "," << c.z;
+    Vec3 e = q.eulerAngles();
+    for (float v : {e.x, e.y, e.z}) {
+      EXPECT_GE(v, 0);
+      EXPECT_LT(v, 360);
+    }
+  }
+}
+
+TEST(MathConventions, LookRotationNormaliseAndEquality) {
+  EXPECT_EQ(Quat::lookRotation({1, 0, 0}) * Vec3::forward(), Vec3(1, 0, 0));
+  EXPECT_EQ(Quat::lookRotation({1, 0, 0}) * Vec3::up(), Vec3(0, 1, 0));
+  EXPECT_TRUE(Vec3(0.00001f, 0, 0).normalized().exactlyEquals(Vec3::zero()));
+  EXPECT_EQ(Vec3(0.00002f, 0, 0).normalized(), Vec3(1, 0, 0));
+  EXPECT_TRUE(Vec3(1, 0, 0) == Vec3(1 + 9e-6f, 0, 0));
+  EXPECT_FALSE(Vec3(1, 0, 0) == Vec3(1 + 2e-5f, 0, 0));
+}
+
+TEST(MathConventions, MatrixInverseAndProjection) {
+  Mat4 m = Mat4::trs({1, 2, 3}, Quat::euler(10, 20, 30), {2, 2, 2});
+  Vec3 p{0.5f, -1, 4};
+  EXPECT_EQ(m.inverse().transformPoint(m.transformPoint(p)), p);
+  Mat4 proj = Mat4::perspective(60, 9.0f / 16.0f, 0.3f, 100);
+  Vec3 ndc = proj.multiplyPointProjective({0, 0, 10});
+  EXPECT_NEAR(ndc.x, 0, 1e-5);
+  EXPECT_GT(ndc.z, -1);
+  EXPECT_LT(ndc.z, 1);
+  EXPECT_NEAR(proj.multiplyPointProjective({0, 0, 0.3f}).z, -1, 1e-4);
+}

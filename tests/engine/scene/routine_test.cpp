@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "scene_test_support.h"
+
+using namespace engine;
+using namespace engine::testing;
+
+namespace {
+
+class Runner : public Component {
+ public:
+  std::vector<std::string>* out = nullptr;
+
+  Routine Steps() {
+    out->push_back("first");  // runs inside startRoutine
+    co_await NextFrame{};
+    out->push_back("second");
+    co_await WaitSeconds{1.0};
+    out->push_back("after 1s");
+    co_await Child();
+    out->push_back("after child");
+  }
+  Routine Child() {
+    out->push_back("child");
+    co_await NextFrame{};
+    out->push_back("child end");
+  }
+  Routine RealTime() {
+    co_await WaitRealSeconds{0.5};
+    out->push_back("real");
+  }
+  Routine Throws() {
+    co_await NextFrame{};
+    throw std::runtime_error("routine broke");
+  }
+};
+
+struct RoutineTest : ::testing::Test {
+  Engine e;
+  CaptureSink log;
+  std::vector<std::string> out;
+  Runner* r = nullptr;
+  RoutineTest() {
+    e.log().addSink(&log);
+    r = &e.createObject("R").addComponent<Runner>();
+    r->out = &out;
+  }
+};
+
+TEST_F(RoutineTest, WaitsAndChildRoutinesRunInOrder) {
+  r->startRoutine(r->Steps());
+  EXPECT_EQ(out, std::vector<std::string>{"first"});
+  e.frame(0.5);
+  EXPECT_EQ(out.back(), "second");
+  e.frame(0.5);  // 0.5 s since the wait began
+  EXPECT_EQ(out.back(), "second");
+  e.frame(0.5);  // 1.0 s
+  EXPECT_EQ(out.back(), "child");
+  e.frame(0.1);
+  std::vector<std::string> want = {"first", "second", "after 1s", "child", "child end", "after child"};
+  EXPECT_EQ(out, want);
+}
+
+TEST_F(RoutineTest, RealTimeWaitIgnoresTheTimeScale) {
+  e.time().timeScale = 0;
+  r->startRoutine(r->RealTime());
+  e.frame(0.3);
+  EXPECT_TRUE(out.empty());
+  e.frame(0.3);
+  EXPECT_EQ(out, std::vector<std::string>{"real"});
+}
+
+TEST_F(RoutineTest, DeactivationAndStopEndTheRoutine) {
+  r->startRoutine(r->Steps());
+  r->object().setActive(false);
+  r->object().setActive(true);
+  e.frame(2);
+  e.frame(2);
+  EXPECT_EQ(out, std::vector<std::string>{"first"});
+  auto h = r->startRoutine(r->Steps());
+  r->stopRoutine(h);
+  e.frame(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"first", "first"}));
+  EXPECT_EQ(e.scheduler().routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, DestroyedOwnerEndsItsRoutinesAndAFailureIsLoggedOnce) {
+  r->startRoutine(r->Throws());
+  e.frame(0.1);
+  EXPECT_EQ(log.count(LogLevel::Error, "routine broke"), 1);
+  r->startRoutine(r->Steps());
+  e.destroy(&r->object());
+  e.frame(0.1);  // destruction waits for the end of this frame, so the routine steps once more
+  e.frame(5);
+  EXPECT_EQ(out, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <fstream>
+
+#include "engine/scene/scene_loader.h"
+#include "scene_test_support.h"
+
+using namespace engine;
+using namespace engine::testing;
+
+namespace {
+
+struct SceneFileTest : ::testing::Test {
+  std::filesystem::path dir;
+  std::unique_ptr<Engine> e;
+  Journal j;
+  SceneFileTest() {
+    dir = std::filesystem::temp_directory_path() /
+          ("ka_files_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+    e = std::make_unique<Engine>(EngineConfig{.contentRoot = dir});
+    registerProbe(*e);
+  }
+  ~SceneFileTest() override {
+    e.reset();
+    std::filesystem::remove_all(dir);
+  }
+  void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+};
+
+TEST_F(SceneFileTest, LoadsObjectsFieldsHandlesAndPrefabsWithOverrides) {
+  write("prefabs/hand.json", R"({
+    "name": "Hand", "tag": "fist", "layer": 3,
+    "components": [{"type": "Probe", "label": "hand", "target": "Finger"}],
+    "children": [{"name": "Finger", "transform": {"position": [0, 1, 0]}}]
+  })");
+  write("scenes/Main.json", R"({
+    // comments are allowed
+    "objects": [
+      {"name": "Root", "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0]},
+       "components": [{"type": "Probe", "label": "root", "target": "/Root/Left/Finger", "counter": 4}],
+       "children": [
+         {"prefab": "prefabs/hand.json", "name": "Left", "active": false,
+          "overrides": {"Finger": {"transform": {"position": [0, 2, 0]}}}}
+       ]}
+    ]})");
+  e->loadSceneNow("Main");
+  SceneObject* root = e->findPath("/Root");
+  ASSERT_NE(root, nullptr);
+  Probe* p = root->getComponent<Probe>();
+  EXPECT_EQ(p->counter, 4);
+  SceneObject* finger = e->findPath("/Root/Left/Finger");
+  ASSERT_NE(finger, nullptr);
+  EXPECT_EQ(p->target.get(), &finger->transform());
+  EXPECT_EQ(finger->transform().localPosition(), Vec3(0, 2, 0));
+  SceneObject* left = e->findPath("/Root/Left");
+  EXPECT_EQ(left->tag(), "fist");
+  EXPECT_EQ(left->layer(), 3);
+  EXPECT_FALSE(left->activeSelf());
+  EXPECT_FALSE(left->getComponent<Probe>()->awoken()) << "an inactive object is not created yet";
+  EXPECT_EQ(left->getComponent<Probe>()->target.get(), &finger->transform()) << "relative to the prefab root";
+  // (1,2,3) turned 90 degrees about y: the child's (0,2,0) stays above.
+  EXPECT_EQ(finger->transform().position(), Vec3(1, 4, 3));
+}
+
+TEST_F(SceneFileTest, MalformedFilesAreRefusedNamingFileObjectAndFieldAndLeaveNothing) {
+  struct Case {
+    const char* text;
+    const char* mustMention;
+  } cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "counter": "x"}]}]})", "/A: Probe: field 'counter'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "nosuch": 1}]}]})", "unknown field 'nosuch'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "unknown component type 'Nope'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "/Missing"}]}]})", "no object at '/Missing'"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "peer": "/A"}]}]}]})", "/A/B: Probe: field 'peer'"},
+      {R"({"objects": [ {"name": "A"}, ]})", "Bad.json"},
+  };
+  for (auto& c : cases) {
+    write("scenes/Bad.json", c.text);
+    std::size_t before = e->objectCount();
+    try {
+      e->loadSceneNow("Bad");
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const SceneFileError& err) {
+      std::string what = err.what();
+      EXPECT_NE(what.find(c.mustMention), std::string::npos) << what;
+      EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
+    }
+    EXPECT_EQ(e->objectCount(), before) << c.text;
+  }
+}
+
+}  // namespace
