@@ -40,6 +40,15 @@ template <typename T, typename A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
 template <typename T>
+struct IsMap : std::false_type {};
+template <typename K, typename V, typename C, typename A>
+struct IsMap<std::map<K, V, C, A>> : std::false_type {
+  static constexpr bool yes = true;
+};
+template <typename T>
+concept MapLike = requires { IsMap<T>::yes; };
+
+template <typename T>
 struct IsSharedPtr : std::false_type {};
 template <typename T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
@@ -119,6 +128,8 @@ class FieldReader {
       }
     } else if constexpr (NamedEnum<T>) {
       value = static_cast<T>(readEnum(enumTable<T>()));
+    } else if constexpr (MapLike<T>) {
+      fail("this field is kept by the game and cannot be set from a file");
     } else if constexpr (HasFields<T>) {
       beginObject();
       value.fields(*this);
@@ -273,7 +284,8 @@ class RefRemapper {
       if constexpr (std::is_same_v<U, SceneObject>) {
         if (auto it = objects.find(p); it != objects.end()) value = T(it->second);
       } else {
-        if (auto it = components.find(p); it != components.end()) value = T(static_cast<U*>(it->second));
+        if (auto it = components.find(static_cast<const Component*>(p)); it != components.end())
+          value = T(static_cast<U*>(it->second));
       }
     } else if constexpr (IsVector<T>::value) {
       for (auto& e : value) remap(e);

@@ -1,0 +1,20 @@
+#include "engine/render/viewport.h"
+
+#include <cmath>
+
+namespace engine {
+
+PixelRect letterbox(int width, int height, int aspectW, int aspectH) {
+  if (width <= 0 || height <= 0 || aspectW <= 0 || aspectH <= 0) return {};
+  // Compare width/height with aspectW/aspectH in integers to avoid rounding flips.
+  long long wide = static_cast<long long>(width) * aspectH;
+  long long tall = static_cast<long long>(height) * aspectW;
+  if (wide > tall) {
+    int w = static_cast<int>(std::lround(static_cast<double>(height) * aspectW / aspectH));
+    return {(width - w) / 2, 0, w, height};
+  }
+  int h = static_cast<int>(std::lround(static_cast<double>(width) * aspectH / aspectW));
+  return {0, (height - h) / 2, width, h};
+}
+
+}  // namespace engine

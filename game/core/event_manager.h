@@ -1,0 +1,36 @@
+#pragma once
+// The string-keyed event bus between pages, roles and the game flow.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/core/singleton.h"
+#include "game/core/value_array.h"
+
+namespace game {
+
+class EventManager_ZAP : public Singleton_ZAP<EventManager_ZAP> {
+ public:
+  void On(const std::string& eventName, Handler listener);
+  void Off(const std::string& eventName, const Handler& listener);
+  // Handlers run synchronously in registration order; failures are not caught here.
+  void Emit(const std::string& eventName, const ValueArray& parameters);
+  void Clear();
+  void Init();
+  void awake() override;
+
+  // Number of registrations of a name (0 when absent); for tests and the runner.
+  int Count(const std::string& eventName) const;
+  bool Has(const std::string& eventName) const { return eventDictionary.count(eventName) > 0; }
+
+  template <typename V>
+  void fields(V&) {}
+
+  std::map<std::string, std::vector<Handler>, std::less<>> eventDictionary;
+
+ private:
+  std::vector<std::vector<Handler>> snapshots_;  // reused per nesting depth
+  int depth_ = 0;
+};
+
+}  // namespace game

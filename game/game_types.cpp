@@ -1,0 +1,18 @@
+#include "game/game_types.h"
+
+#include "engine/scene/engine.h"
+
+namespace game {
+
+void installGame(engine::Engine& e) {
+  engine::TypeRegistry& r = e.registry();
+  registerCoreTypes(r);
+  registerDataTypes(r);
+  registerGameplayTypes(r);
+  registerUiTypes(r);
+  registerAudioTypes(r);
+  registerPlatformTypes(r);
+  registerLoadingTypes(r);
+}
+
+}  // namespace game

@@ -1,0 +1,230 @@
+#include "game/gameplay/game_manager.h"
+
+#include <algorithm>
+
+#include "engine/scene/environment.h"
+#include "game/audio/audio_manager.h"
+#include "game/core/data_manager.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_name.h"
+#include "game/data/local_data_manager.h"
+#include "game/gameplay/level_manager.h"
+#include "game/platform/ad_manager.h"
+#include "game/ui/game_page.h"
+#include "game/ui/level_page.h"
+#include "game/ui/result_panel.h"
+#include "game/ui/setting_panel.h"
+
+namespace game {
+
+using engine::Transform;
+
+namespace {
+void setActive(const engine::Ref<Transform>& t, bool active) {
+  if (t) t->object().setActive(active);
+}
+template <typename C>
+void setActive(const engine::Ref<C>& c, bool active) {
+  if (c) c->object().setActive(active);
+}
+void playSfx(const char* name) {
+  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX(name, 1, 1);
+}
+}  // namespace
+
+void GameManager_ZAP::awake() {
+  engine().statics<engine::Environment>().requestAmbientRefresh();
+  Init();
+  EventManager_ZAP& bus = EventManager_ZAP::Instance();
+  bus.On(EventName::CHOOSE_LEVEL, Handler::of(this, "OnChooseLevel", &GameManager_ZAP::OnChooseLevel));
+  bus.On(EventName::BACK_TO_LEVELPAGE, Handler::of(this, "OnBackToLevelPage", &GameManager_ZAP::OnBackToLevelPage));
+  bus.On(EventName::OPEN_SETTING_PANEL, Handler::of(this, "OnOpenSettingPanel", &GameManager_ZAP::OnOpenSettingPanel));
+  bus.On(EventName::CLOSE_SETTING_PANEL,
+         Handler::of(this, "OnCloseSettingPanel", &GameManager_ZAP::OnCloseSettingPanel));
+  bus.On(EventName::NEXT_LEVEL, Handler::of(this, "OnNextLevel", &GameManager_ZAP::OnNextLevel));
+  bus.On(EventName::ROLE_COLLIDE, Handler::of(this, "OnRoleCollider", &GameManager_ZAP::OnRoleCollider));
+}
+
+void GameManager_ZAP::onDestroy() {
+  EventManager_ZAP* bus = EventManager_ZAP::Existing();
+  if (!bus) return;
+  bus->Off(EventName::CHOOSE_LEVEL, Handler::of(this, "OnChooseLevel", &GameManager_ZAP::OnChooseLevel));
+  bus->Off(EventName::BACK_TO_LEVELPAGE, Handler::of(this, "OnBackToLevelPage", &GameManager_ZAP::OnBackToLevelPage));
+  bus->Off(EventName::OPEN_SETTING_PANEL,
+           Handler::of(this, "OnOpenSettingPanel", &GameManager_ZAP::OnOpenSettingPanel));
+  bus->Off(EventName::CLOSE_SETTING_PANEL,
+           Handler::of(this, "OnCloseSettingPanel", &GameManager_ZAP::OnCloseSettingPanel));
+  bus->Off(EventName::NEXT_LEVEL, Handler::of(this, "OnNextLevel", &GameManager_ZAP::OnNextLevel));
+  bus->Off(EventName::ROLE_COLLIDE, Handler::of(this, "OnRoleCollider", &GameManager_ZAP::OnRoleCollider));
+}
+
+int GameManager_ZAP::LevelIndexOf(int levelId) const {
+  int count = levelRoot ? levelRoot->childCount() : 0;
+  if (count == 0) return -1;
+  // The non-negative remainder: a failed read (-1) or a stored 0 still lands on a level.
+  int r = (levelId - 1) % count;
+  return r < 0 ? r + count : r;
+}
+
+void GameManager_ZAP::ActivateLevel(int index) {
+  if (index < 0) {
+    curLevelManager = nullptr;
+    return;
+  }
+  Transform* level = levelRoot->child(index);
+  curLevelManager = level->object().getComponent<LevelManager>();
+  level->object().setActive(true);
+}
+
+void GameManager_ZAP::Init() {
+  for (Transform* level : levelRoot->children()) level->object().setActive(false);
+  int id = LocalDataManager_ZAP::Instance().GetLastLevelId();
+  ActivateLevel(LevelIndexOf(id));
+  RefillRoles();
+  initLength = engine::distance(fist->position(), stick->position());
+  initFistPosition = fist->position();
+  setActive(levelPage, true);
+  setActive(gamePage, false);
+  setActive(settingPanel, false);
+  setActive(resultPanel, false);
+  setActive(resultNode, false);
+  levelPage->Init(levelRoot->childCount());
+  setActive(aimIcon, false);
+}
+
+void GameManager_ZAP::RefillRoles() {
+  DataManager_ZAP& data = DataManager_ZAP::Instance();
+  data.curLevelRoles.clear();
+  rolesFilledFor_ = curLevelManager;
+  if (!curLevelManager) return;
+  for (const auto& role : curLevelManager->roles) {
+    if (!role) continue;
+    const std::string& n = role->object().name();
+    data.curLevelRoles.push_back(n);
+    engine().log().info("当前关卡角色：" + n);
+  }
+}
+
+void GameManager_ZAP::update() {
+  PunchController();
+  JudgeEnd();
+}
+
+void GameManager_ZAP::OnChooseLevel(const ValueArray&) {
+  // After a finished level the list still describes that level; start the active one afresh.
+  if (rolesFilledFor_ != curLevelManager) RefillRoles();
+  DataManager_ZAP& data = DataManager_ZAP::Instance();
+  gamePage->SetEnemyCount(static_cast<int>(data.curLevelRoles.size()));
+  data.isInGamePage = true;
+  setActive(levelPage, false);
+  setActive(resultPanel, false);
+  setActive(gamePage, true);
+  curLevelManager->GameStart();
+  invoke("StartGame", 0);
+}
+
+void GameManager_ZAP::OnNextLevel(const ValueArray&) {
+  setActive(resultPanel, false);
+  setActive(resultNode, false);
+  setActive(gamePage, true);
+  RefillRoles();
+  DataManager_ZAP& data = DataManager_ZAP::Instance();
+  gamePage->SetEnemyCount(static_cast<int>(data.curLevelRoles.size()));
+  data.isInGamePage = true;
+  curLevelManager->GameStart();
+  invoke("StartGame", 0);
+}
+
+void GameManager_ZAP::OnBackToLevelPage(const ValueArray&) {
+  engine().log().info("返回关卡选择");
+  DataManager_ZAP::Instance().isInGamePage = false;
+  setActive(levelPage, true);
+  setActive(gamePage, false);
+  setActive(resultPanel, false);
+  setActive(resultNode, false);
+  isStartGame = false;
+}
+
+void GameManager_ZAP::OnOpenSettingPanel(const ValueArray&) {
+  playSfx("btn");
+  if (!isHitAllTheRole) setActive(settingPanel, true);
+}
+
+void GameManager_ZAP::OnCloseSettingPanel(const ValueArray&) { setActive(settingPanel, false); }
+
+void GameManager_ZAP::OnRoleCollider(const ValueArray& parameters) {
+  if (parameters.size() != 2 || !isString(parameters[0]) || !isString(parameters[1])) return;
+  // Copies: the handlers below may emit and the caller's array must stay as it was.
+  std::string first = std::get<std::string>(parameters[0]);
+  std::string second = std::get<std::string>(parameters[1]);
+  roleGotHit(first);
+  roleGotHit(second);
+}
+
+void GameManager_ZAP::roleGotHit(const std::string& roleName) {
+  DataManager_ZAP& data = DataManager_ZAP::Instance();
+  auto& roles = data.curLevelRoles;
+  if (roles.empty()) {
+    engine().log().info("角色全部击倒");
+    return;
+  }
+  auto it = std::find(roles.begin(), roles.end(), roleName);
+  if (it != roles.end()) {
+    Transform* fallen = nullptr;
+    if (curLevelManager) {
+      for (const auto& r : curLevelManager->roles)
+        if (r && r->object().name() == roleName) {
+          fallen = r.get();
+          break;
+        }
+    }
+    roles.erase(it);
+    if (!roles.empty()) playSfx("en");
+    engine::Vec3 where = fallen ? fallen->position() : engine::Vec3{};
+    // Emit for a copy: a turning role must not change the list being walked.
+    std::vector<std::string> standing = roles;
+    for (const std::string& name : standing)
+      EventManager_ZAP::Instance().Emit(EventName::ROLE_TURN, ValueArray{name, where});
+  }
+  gamePage->SetEnemyCount(static_cast<int>(roles.size()));
+  if (roles.empty()) {
+    isHitAllTheRole = true;
+    gameTime = 0;
+    engine().log().info("游戏通关");
+  }
+}
+
+void GameManager_ZAP::JudgeEnd() {
+  if (!isHitAllTheRole) return;
+  gameTime += time().deltaTime;
+  if (gameTime < delayTime) return;
+  isHitAllTheRole = false;
+  gameTime = 0;
+  isStartGame = false;
+  if (curLevelManager) curLevelManager->object().setActive(false);
+  setActive(gamePage, false);
+  setActive(resultNode, true);
+  setActive(resultPanel, true);
+  setActive(aimIcon, false);
+  punch->setLocalPosition({0.1326f, -1.258f, 0.8f});
+  punch->setLocalRotation(engine::Quat::euler(-30, -0.624f, -0.026f));
+  int newId = LocalDataManager_ZAP::Instance().UpdateLastLevelId();
+  if (curLevelManager) curLevelManager->object().setActive(false);
+  ActivateLevel(LevelIndexOf(newId));
+}
+
+void GameManager_ZAP::Skilp() {
+  ADManager* ads = ADManager::_instance();
+  if (!ads) throw engine::NullReferenceError();
+  ads->showVideo(
+      [self = engine::Ref<GameManager_ZAP>(this)] {
+        if (!self) return;
+        self->engine().log().info("diaoyong-----------------------");
+        self->isHitAllTheRole = true;
+      },
+      nullptr);
+}
+
+void GameManager_ZAP::StartGame() { isStartGame = true; }
+
+}  // namespace game

@@ -1,0 +1,89 @@
+#pragma once
+// The level scene's controller: which level is active, the pages, the standing roles, the win
+// and the next level. The punch mechanic is the other half of this component.
+#include <string>
+
+#include "engine/scene/engine.h"
+#include "game/core/value_array.h"
+
+namespace game {
+
+class LevelManager;
+class LevelPage_ZAP;
+class GamePage_ZAP;
+class ResultPanel;
+class SettingPanel;
+
+class GameManager_ZAP : public engine::Component {
+ public:
+  // Scene-set.
+  engine::Ref<LevelPage_ZAP> levelPage;
+  engine::Ref<GamePage_ZAP> gamePage;
+  engine::Ref<ResultPanel> resultPanel;
+  engine::Ref<SettingPanel> settingPanel;
+  engine::Ref<engine::Transform> resultNode;
+  engine::Ref<engine::Transform> levelRoot;
+  engine::Ref<engine::Transform> punch;
+  engine::Ref<engine::Transform> fist;
+  engine::Ref<engine::Transform> stick;
+  engine::Ref<engine::Transform> aimIcon;
+
+  bool isStartGame = false;
+  engine::Vec3 initFistPosition;
+  float initLength = 0;
+  engine::Ref<LevelManager> curLevelManager;
+  bool isHitAllTheRole = false;
+  float delayTime = 3;
+  float gameTime = 0;
+
+  void awake() override;
+  void update() override;
+  void onDestroy() override;
+
+  void roleGotHit(const std::string& roleName);
+  void JudgeEnd();
+  void Skilp();
+  void StartGame();
+
+  // The punch half runs here, before JudgeEnd, every frame.
+  void PunchController();
+
+  template <typename V>
+  void fields(V& v) {
+    v("levelPage", levelPage);
+    v("gamePage", gamePage);
+    v("resultPanel", resultPanel);
+    v("settingPanel", settingPanel);
+    v("resultNode", resultNode);
+    v("levelRoot", levelRoot);
+    v("punch", punch);
+    v("fist", fist);
+    v("stick", stick);
+    v("aimIcon", aimIcon);
+    v("isStartGame", isStartGame);
+    v("initFistPosition", initFistPosition);
+    v("initLength", initLength);
+    v("curLevelManager", curLevelManager);
+    v("isHitAllTheRole", isHitAllTheRole);
+    v("delayTime", delayTime);
+    v("gameTime", gameTime);
+  }
+
+ private:
+  void Init();
+  void RefillRoles();
+  int LevelIndexOf(int levelId) const;
+  void ActivateLevel(int index);
+
+  void OnChooseLevel(const ValueArray& parameters);
+  void OnNextLevel(const ValueArray& parameters);
+  void OnBackToLevelPage(const ValueArray& parameters);
+  void OnOpenSettingPanel(const ValueArray& parameters);
+  void OnCloseSettingPanel(const ValueArray& parameters);
+  void OnRoleCollider(const ValueArray& parameters);
+
+  // The level whose roles curLevelRoles was last filled with.
+  engine::Ref<LevelManager> rolesFilledFor_;
+};
+
+}  // namespace game
