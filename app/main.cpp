@@ -1,6 +1,57 @@
-#include <cstdio>
+// knockabout: the game. With --scenario it plays a scripted session headless and prints what
+// the game does; without one it plays the game.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/headless_game.h"
+#include "app/scenario.h"
+
+#ifndef KA_CONTENT_DIR
+#define KA_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+bool parseScreen(const std::string& text, int& w, int& h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  try {
+    w = std::stoi(text.substr(0, x));
+    h = std::stoi(text.substr(x + 1));
+  } catch (...) {
+    return false;
+  }
+  return w > 0 && h > 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::puts("knockabout: the runner is being built");
-  return 0;
+  CLI::App cli{"Knockabout: tap, punch, knock them all down."};
+  bool headless = false;
+  std::string scenario, prefsFile, screen = "1080x1920", audioCapture, screenshot, content = KA_CONTENT_DIR;
+  double playSeconds = 5;
+  cli.add_flag("--headless", headless, "run without a window");
+  cli.add_option("--scenario", scenario, "play a scenario file and print what the game does");
+  cli.add_option("--prefs", prefsFile, "preference file (a scenario starts from an empty in-memory store without it)");
+  cli.add_option("--screen", screen, "screen size in pixels, WxH (portrait 1080x1920 by default)");
+  cli.add_option("--audio-capture", audioCapture, "write what the audio device renders into a WAV file");
+  cli.add_option("--screenshot", screenshot, "write the last frame into a PNG file");
+  cli.add_option("--content", content, "content folder");
+  cli.add_option("--seconds", playSeconds, "headless play without a scenario: how long to run");
+  CLI11_PARSE(cli, argc, argv);
+
+  app::ScenarioOptions options;
+  options.contentRoot = content;
+  if (!parseScreen(screen, options.screenWidth, options.screenHeight)) {
+    std::cerr << "--screen expects WxH, like 1080x1920\n";
+    return 2;
+  }
+  if (!prefsFile.empty()) options.prefsFile = prefsFile;
+  if (!audioCapture.empty()) options.audioCapture = audioCapture;
+  if (!screenshot.empty()) options.screenshot = screenshot;
+
+  if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
+  return app::runHeadlessGame(options, playSeconds, std::cout);
 }

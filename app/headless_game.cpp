@@ -1,0 +1,23 @@
+#include "app/headless_game.h"
+
+#include <ostream>
+
+#include "engine/prefs/user_data_dir.h"
+
+namespace app {
+
+int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& out) {
+  ScenarioOptions options = given;
+  if (!options.prefsFile) options.prefsFile = engine::defaultPrefsFile();
+  out << "knockabout: no window yet; playing headless for " << seconds << " s with preferences in "
+      << options.prefsFile->string() << '\n';
+  ScenarioSession session(options, out);
+  for (auto& hook : session.beforeBoot) hook(session);
+  session.markBooted();
+  session.engine().loadSceneNow("Boot");
+  session.engine().frame(0);
+  session.runSeconds(seconds, 1.0 / 60);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,94 @@
+#pragma once
+// The scenario runner: plays a scripted session on the real engine and scenes, headless, and
+// prints what the game does, one line each ("[I] text", "[H] call(...)", "[D] ...").
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/scene/engine.h"
+
+namespace app {
+
+struct ScenarioError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ScenarioOptions {
+  std::filesystem::path contentRoot;
+  std::optional<std::filesystem::path> prefsFile;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  std::optional<std::filesystem::path> audioCapture;
+  std::optional<std::filesystem::path> screenshot;
+};
+
+class ScenarioSession;
+using ScenarioCommand = std::function<void(ScenarioSession&, const std::vector<std::string>& args)>;
+
+// One run: the engine, its preference store, its output. Subsystems keep their own state for
+// the runner in `extensions` (the recording host, the audio capture, ...).
+class ScenarioSession {
+ public:
+  ScenarioSession(ScenarioOptions options, std::ostream& out);
+  ~ScenarioSession();
+
+  engine::Engine& engine() { return *engine_; }
+  std::ostream& out() { return out_; }
+  const ScenarioOptions& options() const { return options_; }
+  bool booted() const { return booted_; }
+  void markBooted() { booted_ = true; }
+
+  // "[D] text"
+  void print(const std::string& text);
+  // Runs frames of dt until at least `seconds` have passed (or exactly n frames).
+  void runFrames(int n, double dt);
+  void runSeconds(double seconds, double dt);
+  // The object at an absolute path, or a ScenarioError.
+  engine::SceneObject& objectAt(const std::string& path);
+  // The first component of a registered type name (active or not unless activeOnly).
+  engine::Component& componentOf(const std::string& typeName, bool activeOnly);
+
+  template <typename T>
+  T& extension() {
+    auto& slot = extensions_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
+  // Hooks that run before `boot` loads the boot scene (overrides, host settings).
+  std::vector<std::function<void(ScenarioSession&)>> beforeBoot;
+
+ private:
+  ScenarioOptions options_;
+  std::ostream& out_;
+  std::unique_ptr<engine::LogSink> sink_;
+  std::unique_ptr<engine::Log> prefsLog_;
+  std::unique_ptr<engine::PrefStore> prefs_;
+  std::unique_ptr<engine::Engine> engine_;
+  bool booted_ = false;
+  std::map<std::type_index, std::shared_ptr<void>> extensions_;
+};
+
+using CommandTable = std::map<std::string, ScenarioCommand, std::less<>>;
+
+// Each area adds its own commands; the runner calls these in order.
+void addCoreCommands(CommandTable& t);     // prefs, boot, frames, seconds, touch, emit, call, inspect, active, children, dump
+void addUiCommands(CommandTable& t);       // press, text, sprite
+void addAudioCommands(CommandTable& t);    // audio
+void addHostCommands(CommandTable& t);     // host, set, callback
+void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay
+void addRenderCommands(CommandTable& t);   // screenshot, render-stats
+
+// Splits a line into arguments; a double-quoted argument may hold spaces.
+std::vector<std::string> splitScenarioLine(const std::string& line);
+// Runs a scenario file; returns the process exit code (0, or 2 after "[E] scenario line N: reason").
+int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out);
+
+}  // namespace app

@@ -1,0 +1,295 @@
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/scenario.h"
+#include "engine/prefs/file_pref_store.h"
+#include "engine/prefs/memory_pref_store.h"
+#include "engine/scene/fields.h"
+#include "game/core/event_manager.h"
+#include "game/game_types.h"
+
+namespace app {
+
+namespace {
+
+class ScenarioLogSink final : public engine::LogSink {
+ public:
+  explicit ScenarioLogSink(std::ostream& out) : out_(out) {}
+  void write(engine::LogLevel level, std::string_view text) override {
+    out_ << '[' << engine::logLevelLetter(level) << "] " << text << '\n';
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+double parseNumber(const std::string& s, const char* what) {
+  try {
+    std::size_t used = 0;
+    double v = std::stod(s, &used);
+    if (used != s.size()) throw std::invalid_argument(s);
+    return v;
+  } catch (const std::exception&) {
+    throw ScenarioError(std::string("not a number for ") + what + ": " + s);
+  }
+}
+
+int parseInt(const std::string& s, const char* what) {
+  try {
+    std::size_t used = 0;
+    long v = std::stol(s, &used);
+    if (used != s.size() || v < INT32_MIN || v > INT32_MAX) throw std::invalid_argument(s);
+    return static_cast<int>(v);
+  } catch (const std::exception&) {
+    throw ScenarioError(std::string("not an integer for ") + what + ": " + s);
+  }
+}
+
+void needArgs(const std::vector<std::string>& a, std::size_t min, std::size_t max, const char* usage) {
+  if (a.size() < min || a.size() > max) throw ScenarioError(std::string("usage: ") + usage);
+}
+
+game::Value parseValue(const std::string& s) {
+  auto numbers = [&](const std::string& body, std::size_t n) {
+    std::vector<float> out;
+    std::stringstream ss(body);
+    std::string part;
+    while (std::getline(ss, part, ',')) out.push_back(static_cast<float>(parseNumber(part, "a vector")));
+    if (out.size() != n) throw ScenarioError("expected " + std::to_string(n) + " numbers in " + s);
+    return out;
+  };
+  if (s.rfind("v:", 0) == 0) {
+    auto v = numbers(s.substr(2), 3);
+    return engine::Vec3{v[0], v[1], v[2]};
+  }
+  if (s.rfind("q:", 0) == 0) {
+    auto v = numbers(s.substr(2), 4);
+    return engine::Quat{v[0], v[1], v[2], v[3]};
+  }
+  return s;
+}
+
+std::pair<std::string, std::string> splitTypeOp(const std::string& s) {
+  auto dot = s.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == s.size()) throw ScenarioError("expected TYPE.OP: " + s);
+  return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+void printFields(ScenarioSession& s, const std::string& label, engine::Component& c) {
+  const engine::TypeInfo* t = s.engine().registry().of(c);
+  if (!t || !t->print) return;
+  engine::FieldPrinter p;
+  t->print(c, p);
+  for (auto& [name, value] : p.lines) s.print(label + "." + name + " = " + value);
+}
+
+}  // namespace
+
+std::vector<std::string> splitScenarioLine(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool inQuotes = false, any = false;
+  for (char ch : line) {
+    if (ch == '"') {
+      inQuotes = !inQuotes;
+      any = true;
+    } else if (!inQuotes && (ch == ' ' || ch == '\t')) {
+      if (any) out.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += ch;
+      any = true;
+    }
+  }
+  if (inQuotes) throw ScenarioError("unterminated quote");
+  if (any) out.push_back(cur);
+  return out;
+}
+
+ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
+  sink_ = std::make_unique<ScenarioLogSink>(out_);
+  // The file store reports a bad file through a log of its own; it goes to the same output.
+  if (options_.prefsFile) {
+    prefsLog_ = std::make_unique<engine::Log>();
+    prefsLog_->addSink(sink_.get());
+    prefs_ = std::make_unique<engine::FilePrefStore>(*options_.prefsFile, *prefsLog_);
+  } else {
+    prefs_ = std::make_unique<engine::MemoryPrefStore>();
+  }
+  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = options_.contentRoot, .prefs = prefs_.get()});
+  engine_->log().addSink(sink_.get());
+  engine_->input().screenWidth = options_.screenWidth;
+  engine_->input().screenHeight = options_.screenHeight;
+  game::installGame(*engine_);
+}
+
+ScenarioSession::~ScenarioSession() {
+  engine_.reset();
+  prefs_.reset();
+}
+
+void ScenarioSession::print(const std::string& text) { out_ << "[D] " << text << '\n'; }
+
+void ScenarioSession::runFrames(int n, double dt) {
+  for (int i = 0; i < n; ++i) engine_->frame(dt);
+}
+
+void ScenarioSession::runSeconds(double seconds, double dt) {
+  double t = 0;
+  while (t + 1e-9 < seconds) {
+    engine_->frame(dt);
+    t += dt;
+  }
+}
+
+engine::SceneObject& ScenarioSession::objectAt(const std::string& path) {
+  if (path.empty() || path[0] != '/') throw ScenarioError("expected a path starting with /: " + path);
+  engine::SceneObject* o = engine_->findPath(path);
+  if (!o) throw ScenarioError("no object at " + path);
+  return *o;
+}
+
+engine::Component& ScenarioSession::componentOf(const std::string& typeName, bool activeOnly) {
+  const engine::TypeInfo* t = engine_->registry().find(typeName);
+  if (!t) throw ScenarioError("unknown type " + typeName);
+  engine::Component* c = engine_->findComponentByType(*t, !activeOnly);
+  if (!c) throw ScenarioError(std::string("no ") + (activeOnly ? "active " : "") + "component of type " + typeName);
+  return *c;
+}
+
+void addCoreCommands(CommandTable& t) {
+  t["prefs"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 1000, "prefs KEY=VALUE ...");
+    for (auto& kv : a) {
+      auto eq = kv.find('=');
+      if (eq == std::string::npos || eq == 0) throw ScenarioError("expected KEY=VALUE: " + kv);
+      s.engine().prefs().setInt(kv.substr(0, eq), parseInt(kv.substr(eq + 1), "a preference"));
+    }
+  };
+  t["boot"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 0, 0, "boot");
+    if (s.booted()) throw ScenarioError("already booted");
+    for (auto& hook : s.beforeBoot) hook(s);
+    s.markBooted();
+    s.engine().loadSceneNow("Boot");
+    s.engine().frame(0);
+  };
+  t["frames"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 2, "frames N [DT]");
+    int n = parseInt(a[0], "N");
+    double dt = a.size() > 1 ? parseNumber(a[1], "DT") : 1.0 / 60;
+    if (n < 0 || dt < 0) throw ScenarioError("frames and their time must not be negative");
+    s.runFrames(n, dt);
+  };
+  t["seconds"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 2, "seconds S [DT]");
+    double sec = parseNumber(a[0], "S");
+    double dt = a.size() > 1 ? parseNumber(a[1], "DT") : 1.0 / 60;
+    if (sec < 0 || dt <= 0) throw ScenarioError("seconds must not be negative and DT must be positive");
+    s.runSeconds(sec, dt);
+  };
+  t["touch"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 3, 3, "touch PHASE X Y");
+    engine::TouchPhase phase;
+    if (!engine::parseTouchPhase(a[0], phase)) throw ScenarioError("unknown touch phase " + a[0]);
+    engine::Touch touch;
+    touch.phase = phase;
+    touch.position = {static_cast<float>(parseNumber(a[1], "X")), static_cast<float>(parseNumber(a[2], "Y"))};
+    s.engine().input().queueTouch(touch);
+    s.engine().frame(1.0 / 60);
+  };
+  t["emit"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 1000, "emit EVENT [ARG ...]");
+    game::ValueArray args;
+    for (std::size_t i = 1; i < a.size(); ++i) args.push_back(parseValue(a[i]));
+    game::EventManager_ZAP& bus = game::EventManager_ZAP::Instance();
+    // A failing handler reaches the emitter; here that is the runner, which logs it as the
+    // engine would at its boundary.
+    s.engine().guarded([&] { bus.Emit(a[0], args); });
+  };
+  t["call"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 2, "call TYPE.OP [ARG]");
+    auto [type, op] = splitTypeOp(a[0]);
+    engine::Component& c = s.componentOf(type, true);
+    const engine::TypeInfo* info = s.engine().registry().of(c);
+    if (!info || !info->findOperation(op)) throw ScenarioError(type + " has no operation " + op);
+    engine::OpArgs args = a.size() > 1 ? engine::OpArgs{a[1]} : engine::OpArgs{};
+    s.engine().guarded([&] { s.engine().callOperation(c, op, args); });
+  };
+  t["inspect"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 2, "inspect TYPE  or  inspect /PATH TYPE");
+    if (a.size() == 1) {
+      if (a[0].starts_with("/")) throw ScenarioError("usage: inspect /PATH TYPE");
+      printFields(s, a[0], s.componentOf(a[0], false));
+      return;
+    }
+    engine::SceneObject& o = s.objectAt(a[0]);
+    const engine::TypeInfo* t = s.engine().registry().find(a[1]);
+    if (!t) throw ScenarioError("unknown type " + a[1]);
+    for (auto& c : o.components())
+      if (t->isInstance(*c)) {
+        printFields(s, a[1], *c);
+        return;
+      }
+    throw ScenarioError("no component of type " + a[1] + " at " + a[0]);
+  };
+  t["active"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 1, "active TYPE  or  active /PATH");
+    bool active = a[0].starts_with("/") ? s.objectAt(a[0]).activeInHierarchy()
+                                        : s.componentOf(a[0], false).object().activeInHierarchy();
+    s.print("active " + a[0] + " = " + (active ? "true" : "false"));
+  };
+  t["children"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 1, "children /PATH");
+    s.print("children " + a[0] + " = " + std::to_string(s.objectAt(a[0]).transform().childCount()));
+  };
+  t["dump"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 1, "dump prefs");
+    if (a[0] != "prefs") throw ScenarioError("usage: dump prefs");
+    std::string line = "prefs";
+    for (auto& [k, v] : s.engine().prefs().entries()) line += " " + k + "=" + std::to_string(v);
+    s.print(line);
+  };
+}
+
+int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out) {
+  std::ifstream in(file);
+  if (!in) {
+    out << "[E] scenario line 0: cannot open " << file.string() << '\n';
+    return 2;
+  }
+  CommandTable table;
+  addCoreCommands(table);
+  addUiCommands(table);
+  addAudioCommands(table);
+  addHostCommands(table);
+  addPhysicsCommands(table);
+  addRenderCommands(table);
+  ScenarioSession session(std::move(options), out);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    try {
+      std::vector<std::string> args = splitScenarioLine(line);
+      std::string command = args.front();
+      args.erase(args.begin());
+      auto it = table.find(command);
+      if (it == table.end()) throw ScenarioError("unknown command " + command);
+      it->second(session, args);
+    } catch (const std::exception& e) {
+      out << "[E] scenario line " << number << ": " << e.what() << '\n';
+      out.flush();
+      return 2;
+    }
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace app
