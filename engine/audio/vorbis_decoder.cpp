@@ -1,6 +1,10 @@
 #include "engine/audio/vorbis_decoder.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 
@@ -39,6 +43,56 @@ std::string vorbisError(int code) {
   }
 }
 
+std::uint32_t le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// stb_vorbis trusts the lengths in the comment header: a forged one makes it allocate without
+// bound and then crash freeing a list it failed to allocate. So the comment packet (the
+// stream's second) is gathered from the Ogg pages and its lengths checked against its size first.
+void checkCommentHeader(std::span<const std::uint8_t> bytes, const std::string& label) {
+  auto fail = [&](const char* what) { throw std::runtime_error("OGG " + label + ": " + what); };
+  std::vector<std::uint8_t> packet;
+  int packetIndex = 0;
+  std::size_t pos = 0;
+  while (packetIndex < 2) {
+    if (pos + 27 > bytes.size()) fail("the stream is truncated");
+    const std::uint8_t* page = bytes.data() + pos;
+    if (std::memcmp(page, "OggS", 4) != 0) fail("the Ogg stream is malformed");
+    std::size_t segments = page[26];
+    if (pos + 27 + segments > bytes.size()) fail("the stream is truncated");
+    std::size_t body = pos + 27 + segments;
+    for (std::size_t i = 0; i < segments && packetIndex < 2; ++i) {
+      std::size_t lacing = page[27 + i];
+      if (body + lacing > bytes.size()) fail("the stream is truncated");
+      if (packetIndex == 1) packet.insert(packet.end(), bytes.begin() + static_cast<std::ptrdiff_t>(body),
+                                          bytes.begin() + static_cast<std::ptrdiff_t>(body + lacing));
+      body += lacing;
+      if (lacing < 255) ++packetIndex;  // a segment shorter than 255 ends its packet
+    }
+    for (std::size_t i = 0; i < segments; ++i) pos += page[27 + i];
+    pos += 27 + segments;
+  }
+  if (packet.size() < 7 || packet[0] != 3 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) {
+    fail("the Vorbis headers are invalid or unsupported");
+  }
+  std::size_t at = 7;
+  auto take = [&](std::uint64_t n) {
+    if (n > packet.size() - at) fail("the Vorbis comment header is malformed");
+    at += static_cast<std::size_t>(n);
+  };
+  take(4);
+  take(le32(packet.data() + at - 4));  // vendor
+  take(4);
+  std::uint32_t comments = le32(packet.data() + at - 4);
+  if (comments > (packet.size() - at) / 4) fail("the Vorbis comment header is malformed");
+  for (std::uint32_t i = 0; i < comments; ++i) {
+    take(4);
+    take(le32(packet.data() + at - 4));
+  }
+}
+
 struct VorbisCloser {
   void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
 };
@@ -47,6 +101,7 @@ struct VorbisCloser {
 
 DecodedAudio decodeVorbis(std::span<const std::uint8_t> bytes, const std::string& label) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) throw std::runtime_error("OGG " + label + ": file is too large");
+  checkCommentHeader(bytes, label);
   int error = 0;
   std::unique_ptr<stb_vorbis, VorbisCloser> v(
       stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr));
@@ -61,14 +116,20 @@ DecodedAudio decodeVorbis(std::span<const std::uint8_t> bytes, const std::string
   DecodedAudio out;
   out.channels = info.channels;
   out.sampleRate = static_cast<int>(info.sample_rate);
+  // Floats, converted here: a corrupt packet can decode to huge values, which stb's own 16-bit
+  // conversion overflows on.
   constexpr int kChunkFrames = 4096;
+  std::vector<float> chunk(static_cast<std::size_t>(kChunkFrames * info.channels));
   for (;;) {
-    std::size_t at = out.samples.size();
-    out.samples.resize(at + static_cast<std::size_t>(kChunkFrames * info.channels));
-    int frames = stb_vorbis_get_samples_short_interleaved(v.get(), info.channels, out.samples.data() + at,
-                                                         kChunkFrames * info.channels);
-    out.samples.resize(at + static_cast<std::size_t>(frames * info.channels));
-    if (frames == 0) break;
+    int frames = stb_vorbis_get_samples_float_interleaved(v.get(), info.channels, chunk.data(),
+                                                         static_cast<int>(chunk.size()));
+    if (frames <= 0) break;
+    std::size_t count = static_cast<std::size_t>(frames * info.channels);
+    for (std::size_t i = 0; i < count; ++i) {
+      float x = chunk[i];
+      x = std::isnan(x) ? 0.0f : std::clamp(x, -1.0f, 1.0f);
+      out.samples.push_back(static_cast<std::int16_t>(std::lrint(x * 32767.0f)));
+    }
   }
   if (out.samples.empty()) {
     int late = stb_vorbis_get_error(v.get());
