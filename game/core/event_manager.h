@@ -1,5 +1,6 @@
 #pragma once
 // The string-keyed event bus between pages, roles and the game flow.
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ class EventManager_ZAP : public Singleton_ZAP<EventManager_ZAP> {
   std::map<std::string, std::vector<Handler>, std::less<>> eventDictionary;
 
  private:
-  std::vector<std::vector<Handler>> snapshots_;  // reused per nesting depth
+  std::deque<std::vector<Handler>> snapshots_;  // reused per nesting depth; a deque keeps outer ones in place
   int depth_ = 0;
 };
 
