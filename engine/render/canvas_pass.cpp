@@ -168,7 +168,6 @@ void CanvasPass::draw(const RenderList& list, PixelRect viewport, TextureCache& 
   float ch = list.canvasSize.y > 0 ? list.canvasSize.y : static_cast<float>(viewport.height);
   scaleX_ = viewport.width / cw;
   scaleY_ = viewport.height / ch;
-  viewport_ = viewport;
   scissor_ = viewport;
   vertices_.clear();
   batches_.clear();

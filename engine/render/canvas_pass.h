@@ -58,7 +58,6 @@ class CanvasPass {
   TextLayout layout_;
   // Canvas units to window pixels.
   float scaleX_ = 1, scaleY_ = 1;
-  PixelRect viewport_;
   PixelRect scissor_;
   std::vector<GLuint> glyphTextures_;
   std::uint32_t glyphGeneration_ = 0;

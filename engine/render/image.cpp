@@ -1,6 +1,7 @@
 #include "engine/render/image.h"
 
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include "engine/render/gl.h"
@@ -45,8 +46,9 @@ void writePng(const Image& image, const std::filesystem::path& file) {
   std::error_code ec;
   std::filesystem::rename(tmp, file, ec);
   if (ec) {
+    std::string why = ec.message();
     std::filesystem::remove(tmp, ec);
-    throw ImageWriteError("cannot write " + file.string() + ": " + ec.message());
+    throw ImageWriteError("cannot write " + file.string() + ": " + why);
   }
 }
 

@@ -1,0 +1,114 @@
+#include "engine/render/renderer.h"
+
+#include "engine/render/canvas_pass.h"
+#include "engine/render/effect_pass.h"
+#include "engine/render/font.h"
+#include "engine/render/gl.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/mesh_pass.h"
+#include "engine/render/text_layout.h"
+#include "engine/render/texture_cache.h"
+
+namespace engine {
+
+Renderer::Renderer(GlContext& context, RendererSettings settings) : context_(context), settings_(std::move(settings)) {
+  context_.makeCurrent();
+  font_ = std::make_unique<Font>(settings_.fontPath.empty() ? Font::defaultPath() : settings_.fontPath);
+  textures_ = std::make_unique<TextureCache>(settings_.log);
+  meshes_ = std::make_unique<MeshPass>();
+  effects_ = std::make_unique<EffectPass>();
+  canvas_ = std::make_unique<CanvasPass>();
+  measure_ = std::make_unique<TextLayout>();
+}
+
+Renderer::~Renderer() {
+  // GL objects go while the context is still current.
+  context_.makeCurrent();
+  canvas_.reset();
+  effects_.reset();
+  meshes_.reset();
+  textures_.reset();
+}
+
+MeshId Renderer::addMesh(const MeshData& data, std::string_view name) { return meshes_->add(data, name); }
+void Renderer::removeMesh(MeshId id) { meshes_->remove(id); }
+bool Renderer::hasMesh(MeshId id) const { return meshes_->contains(id); }
+
+void Renderer::beginFrame(Color clear) {
+  stats_ = {};
+  int w = 0, h = 0;
+  context_.drawableSize(w, h);
+  viewport_ = letterbox(w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, w, h);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClearDepthf(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+  glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Renderer::renderClearOnly(Color clearColor) {
+  context_.makeCurrent();
+  beginFrame(clearColor);
+}
+
+void Renderer::render(const RenderList& list) {
+  context_.makeCurrent();
+  // Between frames: forget GPU copies of textures nobody holds, cap the glyph atlas.
+  if (++frame_ % 60 == 0) textures_->sweep();
+  font_->trim(settings_.maxGlyphPages);
+  beginFrame(list.clearColor);
+  if (viewport_.width <= 0 || viewport_.height <= 0) return;
+
+  float aspect = static_cast<float>(viewport_.width) / viewport_.height;
+  Mat4 viewProj = list.camera.projection(aspect) * list.camera.view();
+
+  // Opaque meshes. Faces wind clockwise seen from the front (left-handed).
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  meshes_->draw(list, viewProj, *textures_, stats_);
+
+  // Blended effects over the scene: depth-tested, leaving depth untouched.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  effects_->drawShadows(list, *meshes_, viewProj, stats_);
+  effects_->drawParticles(list, viewProj, stats_);
+
+  // Canvas on top.
+  glDisable(GL_DEPTH_TEST);
+  canvas_->draw(list, viewport_, *textures_, font_.get(), stats_);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+Vec2 Renderer::measureText(std::string_view utf8, float size, float maxWidth) {
+  if (utf8.empty()) return {0, 0};
+  measure_->layout(*font_, utf8, Font::clampPixelSize(size), maxWidth);
+  return measure_->size();
+}
+
+Image Renderer::readPixels() {
+  context_.makeCurrent();
+  int w = 0, h = 0;
+  context_.drawableSize(w, h);
+  return readFramebuffer(0, 0, w, h);
+}
+
+void Renderer::saveScreenshot(const std::filesystem::path& file) { writePng(readPixels(), file); }
+
+}  // namespace engine

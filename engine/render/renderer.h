@@ -1,0 +1,78 @@
+#pragma once
+// Draws a RenderList into the window of a GlContext: the 3-D scene inside a 9:16 viewport
+// with black bars around it, then blob shadows, particles and the canvas on top.
+// Destroy the Renderer before its GlContext.
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "engine/render/image.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/mesh_id.h"
+#include "engine/render/render_list.h"
+#include "engine/render/render_stats.h"
+#include "engine/render/viewport.h"
+
+namespace engine {
+
+class GlContext;
+class Log;
+class Font;
+class MeshPass;
+class EffectPass;
+class CanvasPass;
+class TextureCache;
+class TextLayout;
+
+struct RendererSettings {
+  std::filesystem::path fontPath;  // empty: Font::defaultPath()
+  Log* log = nullptr;              // where texture problems are reported
+  int maxGlyphPages = 4;           // past this the glyph atlas is rebuilt between frames
+};
+
+class Renderer {
+ public:
+  // Throws when a shader does not build (ShaderError) or the font cannot be opened (FontError).
+  explicit Renderer(GlContext& context, RendererSettings settings = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Uploads a mesh; throws std::invalid_argument when the data does not fit together.
+  MeshId addMesh(const MeshData& data, std::string_view name = "mesh");
+  void removeMesh(MeshId id);
+  bool hasMesh(MeshId id) const;
+
+  void render(const RenderList& list);
+  // Only the bars and the clear colour: the cheapest possible frame.
+  void renderClearOnly(Color clearColor);
+
+  RenderStats stats() const { return stats_; }
+  // The last frame's 9:16 area in window pixels (origin bottom-left).
+  PixelRect viewport() const { return viewport_; }
+
+  // Size of laid-out text in canvas units, the same layout that drawText uses.
+  Vec2 measureText(std::string_view utf8, float size, float maxWidth = 0);
+  Font& font() { return *font_; }
+
+  // The current frame (before swap) as an image of the whole window.
+  Image readPixels();
+  void saveScreenshot(const std::filesystem::path& file);
+
+ private:
+  void beginFrame(Color clearColor);
+
+  GlContext& context_;
+  RendererSettings settings_;
+  std::unique_ptr<Font> font_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<MeshPass> meshes_;
+  std::unique_ptr<EffectPass> effects_;
+  std::unique_ptr<CanvasPass> canvas_;
+  std::unique_ptr<TextLayout> measure_;
+  RenderStats stats_;
+  PixelRect viewport_;
+  int frame_ = 0;
+};
+
+}  // namespace engine
