@@ -102,4 +102,4 @@ BENCHMARK_REGISTER_F(Render, BusyFrameRebuildingTheList)->Unit(benchmark::kMicro
 
 }  // namespace
 
-BENCHMARK_MAIN();
+
