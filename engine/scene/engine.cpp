@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/content/content_store.h"
+#include "engine/scene/camera.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/scene/scene_loader.h"
 
@@ -25,6 +26,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   content_ = std::make_unique<ContentStore>(config_.contentRoot);
   scheduler_ = std::make_unique<Scheduler>(*this);
   registry_.add<Transform>("Transform");
+  registry_.add<Camera>("Camera");
   activeScene_ = &newScene("Untitled");
 }
 

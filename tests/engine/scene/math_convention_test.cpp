@@ -48,3 +48,26 @@ TEST(MathConventions, MatrixInverseAndProjection) {
   EXPECT_LT(ndc.z, 1);
   EXPECT_NEAR(proj.multiplyPointProjective({0, 0, 0.3f}).z, -1, 1e-4);
 }
+
+#include "engine/scene/camera.h"
+
+TEST(CameraTest, ScreenRaysAndScreenPointsAgree) {
+  Engine e;
+  SceneObject& o = e.createObject("Cam");
+  o.setTag("MainCamera");
+  Camera& cam = o.addComponent<Camera>();
+  o.transform().setPosition({0, 2, -5});
+  o.transform().setEulerAngles({10, 20, 0});
+  EXPECT_EQ(Camera::main(e), &cam);
+  Ray centre = cam.screenPointToRay({540, 960});
+  EXPECT_EQ(centre.direction, o.transform().forward());
+  for (Vec2 p : {Vec2{100, 200}, Vec2{1000, 1800}, Vec2{540, 10}}) {
+    Ray r = cam.screenPointToRay(p);
+    Vec3 back = cam.worldToScreenPoint(r.at(7));
+    EXPECT_NEAR(back.x, p.x, 0.05f);
+    EXPECT_NEAR(back.y, p.y, 0.05f);
+    EXPECT_GT(back.z, 0);
+  }
+  // Above the centre of the screen is above in the world.
+  EXPECT_GT(cam.screenPointToRay({540, 1900}).direction.y, centre.direction.y);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A perspective camera: looks along its transform's +z. The screen is the engine's screen size
+// in pixels, counted from the bottom-left corner.
+#include "engine/math/mat4.h"
+#include "engine/math/rect.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+  Color backgroundColor{0.49f, 0.70f, 0.93f, 1};
+
+  // The first active camera on an object tagged "MainCamera".
+  static Camera* main(const Engine& e);
+
+  float aspect() const;
+  Vec2 screenSize() const;
+  Mat4 viewMatrix() const;
+  Mat4 projectionMatrix() const;
+  // From the camera through a screen point (pixels), as a unit ray.
+  Ray screenPointToRay(Vec2 screenPoint) const;
+  // Pixels from the bottom-left corner; z is the distance along the camera's forward axis.
+  Vec3 worldToScreenPoint(Vec3 world) const;
+
+  template <typename V>
+  void fields(V& v) {
+    v("fieldOfView", fieldOfView);
+    v("nearClipPlane", nearClipPlane);
+    v("farClipPlane", farClipPlane);
+    v("backgroundColor", backgroundColor);
+  }
+};
+
+}  // namespace engine
