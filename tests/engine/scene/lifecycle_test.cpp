@@ -11,9 +11,10 @@ using namespace engine::testing;
 namespace {
 
 struct LifecycleTest : ::testing::Test {
-  Engine e;
+  // The engine goes first on teardown: its last callbacks still write into these.
   Journal j;
   CaptureSink log;
+  Engine e;
   LifecycleTest() {
     registerProbe(e);
     e.log().addSink(&log);

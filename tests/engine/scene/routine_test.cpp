@@ -36,9 +36,9 @@ class Runner : public Component {
 };
 
 struct RoutineTest : ::testing::Test {
-  Engine e;
   CaptureSink log;
   std::vector<std::string> out;
+  Engine e;
   Runner* r = nullptr;
   RoutineTest() {
     e.log().addSink(&log);
