@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/test_ragdoll.h"
 
@@ -54,19 +55,25 @@ void BM_PhysicsRagdollScene(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsRagdollScene)->Arg(50)->Arg(250)->Unit(benchmark::kMillisecond);
 
-// One step of the same scene kept awake by a kick every second: the per-frame cost in play.
+// One step of the same scene kept awake by a kick every second: the per-frame cost in play,
+// and the heap allocations per step once warmed up (should be 0).
 void BM_PhysicsRagdollStep(benchmark::State& state) {
   PhysicsWorld world;
   Scene s = buildScene(world);
   int n = 0;
-  for (auto _ : state) {
+  auto play = [&] {
     if (n++ % 50 == 0) kick(world, s, (n / 50) % 2 ? 6.0f : -6.0f);
     world.step(kDt);
+  };
+  for (int i = 0; i < 500; ++i) play();
+  std::size_t before = bench::allocationCount();
+  for (auto _ : state) {
+    play();
     benchmark::DoNotOptimize(world.movedBodies().size());
   }
+  state.counters["allocs/step"] = benchmark::Counter(
+      static_cast<double>(bench::allocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_PhysicsRagdollStep);
 
 }  // namespace
-
-BENCHMARK_MAIN();

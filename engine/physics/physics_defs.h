@@ -107,8 +107,8 @@ struct JointFrame {
 struct ConeTwistJointDef {
   BodyId bodyA;
   BodyId bodyB;
-  JointFrame frameA;  // in bodyA's frame
-  JointFrame frameB;  // in bodyB's frame
+  JointFrame frameA{};  // in bodyA's frame
+  JointFrame frameB{};  // in bodyB's frame
   float swing1Degrees = 45.0f;
   float swing2Degrees = 45.0f;
   float twistDegrees = 45.0f;
@@ -120,8 +120,8 @@ struct ConeTwistJointDef {
 struct HingeJointDef {
   BodyId bodyA;
   BodyId bodyB;
-  JointFrame frameA;
-  JointFrame frameB;
+  JointFrame frameA{};
+  JointFrame frameB{};
   bool useLimits = true;
   float lowerDegrees = -90.0f;
   float upperDegrees = 90.0f;

@@ -76,7 +76,7 @@ class PhysicsWorld {
   // Teleports the body: no velocity is derived from the jump, also for kinematic bodies.
   void setPose(BodyId id, Vec3 position, Quat rotation);
   // Where a kinematic body should be at the end of the next step; Bullet derives its velocity
-  // from the move, so it pushes dynamic bodies on the way.
+  // from the move, so it pushes dynamic bodies on the way. Other bodies are teleported.
   void setKinematicTarget(BodyId id, Vec3 position, Quat rotation);
   // World position of the centre of mass.
   Vec3 centerOfMass(BodyId id) const;
@@ -143,7 +143,7 @@ class PhysicsWorld {
   // Rays that start inside a shape do not hit it. Distances beyond 10 km are cut to 10 km.
   std::optional<RayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask = ~0u) const;
 
-  struct Impl;
+  struct Impl;  // defined in physics_world_impl.h, internal to engine/physics
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -1,0 +1,158 @@
+#include "engine/physics/physics_world.h"
+
+#include <cassert>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/material_mixing.h"
+#include "engine/physics/physics_world_impl.h"
+
+namespace engine {
+
+float dampingFromDrag(float drag, float fixedDt) {
+  if (!(drag > 0) || !(fixedDt > 0)) return 0;
+  float d = 1.0f - std::pow(1.0f + drag * fixedDt, -1.0f / fixedDt);
+  return d < 0 ? 0 : (d > 1 ? 1 : d);
+}
+
+bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
+  if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
+  auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return false;
+  // Bodies linked by a joint that turned their collisions off.
+  return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);
+}
+
+BodyRecord* PhysicsWorld::Impl::expect(BodyId id) const {
+  BodyRecord* r = find(id);
+  assert(r && "stale or null BodyId");
+  return r;
+}
+
+void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
+  int group = 0;
+  int mask = 0;
+  if (r.collides()) {
+    group = static_cast<int>(CollisionLayers::bit(r.layer));
+    mask = static_cast<int>(layers.mask(r.layer));
+  }
+  world->addRigidBody(r.rb.get(), group, mask);
+}
+
+void PhysicsWorld::Impl::readd(BodyRecord& r) {
+  world->removeRigidBody(r.rb.get());
+  addToWorld(r);
+}
+
+void PhysicsWorld::Impl::preTick(btDynamicsWorld* bw, btScalar) {
+  auto& w = *static_cast<Impl*>(bw->getWorldUserInfo());
+  for (uint32_t index1 : w.pendingForces) {
+    BodyRecord* r = w.bodies[index1 - 1].record.get();
+    if (!r || !r->hasPendingForce) continue;
+    if (r->isDynamic()) {
+      r->rb->applyCentralForce(r->pendingForce);
+      r->rb->applyTorque(r->pendingTorque);
+    }
+    r->pendingForce.setZero();
+    r->pendingTorque.setZero();
+    r->hasPendingForce = false;
+  }
+  w.pendingForces.clear();
+  for (Slot<BodyRecord>& s : w.bodies) {
+    if (!s.record || s.record->isStatic) continue;
+    s.record->stepStartLinearVelocity = s.record->rb->getLinearVelocity();
+    s.record->stepStartAngularVelocity = s.record->rb->getAngularVelocity();
+  }
+}
+
+void PhysicsWorld::Impl::postTick(btDynamicsWorld* bw, btScalar) {
+  auto& w = *static_cast<Impl*>(bw->getWorldUserInfo());
+  w.contacts.update(*w.dispatcher, w.begun);
+}
+
+PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<Impl>()) {
+  installMaterialMixing();
+  Impl& w = *impl_;
+  w.config = std::make_unique<btDefaultCollisionConfiguration>();
+  w.dispatcher = std::make_unique<btCollisionDispatcher>(w.config.get());
+  w.broadphase = std::make_unique<btDbvtBroadphase>();
+  w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  w.world = std::make_unique<btDiscreteDynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
+  w.world->getPairCache()->setOverlapFilterCallback(&w.pairFilter);
+  w.world->setInternalTickCallback(&Impl::preTick, &w, true);
+  w.world->setInternalTickCallback(&Impl::postTick, &w, false);
+  // Sleeping and static bodies keep their bounds; whatever moves them updates them.
+  w.world->setForceUpdateAllAabbs(false);
+  w.begun.reserve(64);
+  w.moved.reserve(256);
+  w.pendingForces.reserve(64);
+  setGravity(def.gravity);
+  setSolverIterations(def.solverIterations);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  Impl& w = *impl_;
+  for (Slot<JointRecord>& s : w.joints) {
+    if (s.record) w.world->removeConstraint(s.record->constraint.get());
+  }
+  w.joints.clear();
+  for (Slot<BodyRecord>& s : w.bodies) {
+    if (s.record) w.world->removeRigidBody(s.record->rb.get());
+  }
+  w.bodies.clear();
+}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+  Impl& w = *impl_;
+  w.gravity = g;
+  w.world->setGravity(toBt(g));
+  // Bullet only passes new gravity to awake bodies and turns it into a force with the mass of
+  // the moment; give it to every dynamic body.
+  for (Slot<BodyRecord>& s : w.bodies) {
+    if (s.record && s.record->isDynamic()) s.record->rb->setGravity(toBt(g));
+  }
+}
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::setSolverIterations(int iterations) {
+  if (iterations < 1) throw std::invalid_argument("physics solver iterations must be at least 1");
+  impl_->world->getSolverInfo().m_numIterations = iterations;
+}
+
+int PhysicsWorld::solverIterations() const { return impl_->world->getSolverInfo().m_numIterations; }
+
+void PhysicsWorld::step(float fixedDt) {
+  if (!(fixedDt > 0) || !std::isfinite(fixedDt)) throw std::invalid_argument("physics step needs a positive time");
+  Impl& w = *impl_;
+  w.begun.clear();
+  w.moved.clear();
+  // maxSubSteps 0: exactly one internal step of fixedDt, no accumulator of Bullet's own.
+  w.world->stepSimulation(fixedDt, 0, fixedDt);
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::contactsBegun() const { return impl_->begun; }
+const std::vector<BodyId>& PhysicsWorld::movedBodies() const { return impl_->moved; }
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+  if (!CollisionLayers::isValid(a) || !CollisionLayers::isValid(b))
+    throw std::invalid_argument("physics layers are 0..31");
+  Impl& w = *impl_;
+  if (w.layers.collide(a, b) == collide) return;
+  w.layers.setCollide(a, b, collide);
+  // Pairs are filtered when they are made: re-enter the affected bodies.
+  for (Slot<BodyRecord>& s : w.bodies) {
+    if (s.record && (s.record->layer == a || s.record->layer == b)) w.readd(*s.record);
+  }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+  if (!CollisionLayers::isValid(a) || !CollisionLayers::isValid(b))
+    throw std::invalid_argument("physics layers are 0..31");
+  return impl_->layers.collide(a, b);
+}
+
+}  // namespace engine
