@@ -1,11 +1,13 @@
 #include "game/game_types.h"
 
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/engine.h"
 
 namespace game {
 
 void installGame(engine::Engine& e) {
   engine::TypeRegistry& r = e.registry();
+  engine::registerRenderTypes(r);
   registerCoreTypes(r);
   registerDataTypes(r);
   registerGameplayTypes(r);

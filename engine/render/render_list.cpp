@@ -4,12 +4,12 @@
 
 namespace engine {
 
-Mat4 Camera::view() const {
+Mat4 ViewCamera::view() const {
   // Inverse of the camera's pose: rotate by the conjugate after moving the eye to the origin.
   return Mat4::rotation(rotation.normalized().conjugate()) * Mat4::translation(-position);
 }
 
-Mat4 Camera::projection(float aspect) const { return Mat4::perspective(fovY, aspect, nearZ, farZ); }
+Mat4 ViewCamera::projection(float aspect) const { return Mat4::perspective(fovY, aspect, nearZ, farZ); }
 
 void RenderList::clear() {
   meshes_.clear();

@@ -17,7 +17,8 @@
 namespace engine {
 
 // A camera placed by a world pose; it looks along its own +z with y up (left-handed).
-struct Camera {
+// (The scene's Camera component is engine/scene/camera.h; this is what a frame is seen through.)
+struct ViewCamera {
   Vec3 position{0, 0, -10};
   Quat rotation;
   float fovY = 60;  // degrees, vertical
@@ -97,7 +98,7 @@ struct CanvasCommand {
 
 class RenderList {
  public:
-  Camera camera;
+  ViewCamera camera;
   Color clearColor{0.2f, 0.3f, 0.4f, 1};
   DirectionalLight light;
   HemisphereAmbient ambient;

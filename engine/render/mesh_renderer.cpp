@@ -1,0 +1,44 @@
+#include "engine/render/mesh_renderer.h"
+
+#include <algorithm>
+
+#include "engine/content/content_store.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/type_registry.h"
+
+namespace engine {
+
+std::shared_ptr<MeshAsset> AssetTraits<MeshAsset>::load(Engine& engine, const std::string& name) {
+  ContentStore& content = engine.content();
+  std::filesystem::path file = content.resolve("meshes/" + name + ".json");
+  return content.cached<MeshAsset>(name, [&] {
+    auto asset = std::make_shared<MeshAsset>();
+    asset->name = name;
+    asset->data = loadMeshJson(file);
+    return asset;
+  });
+}
+
+Mat4 MeshRenderer::shapeMatrix() const {
+  // Generated shapes are made once in unit proportions (see SceneRenderer) and scaled here,
+  // except capsules, whose round ends would squash: those are made per radius and height.
+  Vec3 s = size;
+  if (!mesh) {
+    float d = 2 * std::max(radius, 0.0f);
+    switch (shape) {
+      case MeshShape::Sphere: s = s * d; break;
+      case MeshShape::Cylinder: s = {s.x * d, s.y * std::max(height, 0.0f), s.z * d}; break;
+      default: break;
+    }
+  }
+  return Mat4::translation(offset) * Mat4::scaling(s);
+}
+
+Mat4 MeshRenderer::worldMatrix() const { return transform().localToWorld() * shapeMatrix(); }
+
+void registerRenderTypes(TypeRegistry& r) {
+  r.add<MeshRenderer>("MeshRenderer");
+  r.add<Light>("Light");
+}
+
+}  // namespace engine

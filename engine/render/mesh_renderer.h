@@ -1,0 +1,114 @@
+#pragma once
+// Scene visuals: a mesh drawn at its object's transform, and the scene's sun.
+//
+// A MeshRenderer in a scene or prefab file, every field optional:
+//
+//   { "type": "MeshRenderer",
+//     "shape": "capsule",        // box | sphere | capsule | cylinder | plane | quad (default box)
+//     "mesh": "crate",           // a content mesh, content/meshes/crate.json; replaces the shape
+//     "radius": 0.15,            // sphere, capsule, cylinder (default 0.5)
+//     "height": 0.6,             // capsule (end to end, at least 2 x radius), cylinder (default 1)
+//     "size": [1, 1, 1],         // box: edge lengths; plane: x and z; quad: x and y;
+//                                // the others and content meshes: a scale on top
+//     "offset": [0, 0.3, 0],     // the shape's centre in the object's local space
+//     "color": [0.9, 0.3, 0.2, 1] or "#e64d33",
+//     "texture": "wood",         // content/sprites/wood.png, multiplied by the colour
+//     "lit": true,               // false: drawn in its colour as is
+//     "castShadows": true }      // a blob shadow on the ground below it
+//
+// Shapes are centred on the object's pivot (plus offset), y up; the object's own scale applies
+// on top. Renderers with the same shape parameters, colour, texture and "lit" draw in one
+// instanced call, so give look-alike parts identical values.
+//
+// A Light (one per scene; the first active one counts) gives the sun's direction (its
+// transform's forward) and colour:
+//
+//   { "type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1, "shadowGround": 0 }
+//
+// "shadowGround" is the height of the plane that blob shadows fall on.
+#include <memory>
+#include <string>
+
+#include "engine/content/texture.h"
+#include "engine/math/rect.h"
+#include "engine/render/mesh_data.h"
+#include "engine/scene/component.h"
+#include "engine/scene/fields.h"
+
+namespace engine {
+
+class TypeRegistry;
+
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+template <>
+struct EnumNames<MeshShape> {
+  static constexpr std::pair<MeshShape, const char*> entries[] = {
+      {MeshShape::Box, "box"},           {MeshShape::Sphere, "sphere"}, {MeshShape::Capsule, "capsule"},
+      {MeshShape::Cylinder, "cylinder"}, {MeshShape::Plane, "plane"},   {MeshShape::Quad, "quad"}};
+};
+
+// A mesh file of the content folder, parsed once per run.
+struct MeshAsset {
+  std::string name;
+  MeshData data;
+};
+
+template <>
+struct AssetTraits<MeshAsset> {
+  // content/meshes/NAME.json; throws MeshFormatError or std::runtime_error naming the file.
+  static std::shared_ptr<MeshAsset> load(Engine& engine, const std::string& name);
+  static std::string name(const MeshAsset& m) { return m.name; }
+};
+
+class MeshRenderer : public Component {
+ public:
+  MeshShape shape = MeshShape::Box;
+  std::shared_ptr<MeshAsset> mesh;  // set: drawn instead of the shape
+  float radius = 0.5f;
+  float height = 1.0f;
+  Vec3 size = Vec3::one();
+  Vec3 offset = Vec3::zero();
+  Color color;
+  std::shared_ptr<Texture> texture;
+  bool lit = true;
+  bool castShadows = true;
+
+  // The shape's own placement inside the object: offset, then the shape's scale.
+  Mat4 shapeMatrix() const;
+  // The whole world matrix: the object's transform times shapeMatrix().
+  Mat4 worldMatrix() const;
+
+  template <typename V>
+  void fields(V& v) {
+    v("shape", shape);
+    v("mesh", mesh);
+    v("radius", radius);
+    v("height", height);
+    v("size", size);
+    v("offset", offset);
+    v("color", color);
+    v("texture", texture);
+    v("lit", lit);
+    v("castShadows", castShadows);
+  }
+};
+
+class Light : public Component {
+ public:
+  Color color{1, 0.96f, 0.9f, 1};
+  float intensity = 1;
+  float shadowGround = 0;
+
+  template <typename V>
+  void fields(V& v) {
+    v("color", color);
+    v("intensity", intensity);
+    v("shadowGround", shadowGround);
+  }
+};
+
+// Registers MeshRenderer and Light.
+void registerRenderTypes(TypeRegistry& r);
+
+}  // namespace engine
