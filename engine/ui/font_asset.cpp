@@ -1,0 +1,27 @@
+#include "engine/ui/font_asset.h"
+
+#include <stdexcept>
+
+#include "engine/content/content_store.h"
+#include "engine/scene/engine.h"
+
+namespace engine::ui {
+
+std::filesystem::path FontAsset::defaultFile() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
+
+}  // namespace engine::ui
+
+namespace engine {
+
+std::shared_ptr<ui::FontAsset> AssetTraits<ui::FontAsset>::load(Engine& engine, const std::string& name) {
+  return engine.content().cached<ui::FontAsset>(name, [&]() -> std::shared_ptr<ui::FontAsset> {
+    for (const char* ext : {".ttf", ".otf", ".ttc"}) {
+      std::filesystem::path p = engine.content().resolve("fonts/" + name + ext);
+      if (std::filesystem::exists(p)) return std::make_shared<ui::FontAsset>(name, p);
+    }
+    if (name == "default") return std::make_shared<ui::FontAsset>(name, ui::FontAsset::defaultFile());
+    throw std::runtime_error("no font named " + name + " in " + (engine.content().root() / "fonts").string());
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_content.h"
+#include "engine/ui/slider.h"
+#include "ui_test_support.h"
+
+using namespace engine;
+using namespace engine::ui;
+using engine::ui::testing::UiWorld;
+
+namespace {
+
+// A root canvas with whatever children the test writes.
+std::string canvasWith(const std::string& children) {
+  return R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+             "children": [)" + children + "]}]}";
+}
+
+void expectCorners(RectTransform& rt, std::array<Vec3, 4> want) {
+  std::array<Vec3, 4> got = rt.worldCorners();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << "corner " << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << "corner " << i;
+    EXPECT_NEAR(got[i].z, want[i].z, 1e-3) << "corner " << i;
+  }
+}
+
+TEST(CanvasScale, MatchesTheScreenWidthByDefaultAndTheHeightOnRequest) {
+  struct Case {
+    int w, h;
+    float match;
+    float scale;
+    Vec2 size;
+  } cases[] = {
+      {1080, 1920, 0, 1, {1080, 1920}},
+      {540, 960, 0, 0.5f, {1080, 1920}},
+      {1080, 2340, 0, 1, {1080, 2340}},     // a taller phone: more height, same width
+      {1536, 2048, 0, 1536.0f / 1080, {1080, 1440}},
+      {1080, 2340, 1, 2340.0f / 1920, {1080 * 1920.0f / 2340, 1920}},
+      {2160, 1920, 0.5f, std::sqrt(2.0f), {2160 / std::sqrt(2.0f), 1920 / std::sqrt(2.0f)}},
+  };
+  for (const Case& c : cases) {
+    UiWorld w(c.w, c.h);
+    w.build(canvasWith(""));
+    Canvas& canvas = w.get<Canvas>("/Canvas");
+    canvas.matchWidthOrHeight = c.match;
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4);
+    EXPECT_NEAR(canvas.size().x, c.size.x, 1e-2);
+    EXPECT_NEAR(canvas.size().y, c.size.y, 1e-2);
+    Vec2 root = w.get<RectTransform>("/Canvas").size();
+    EXPECT_NEAR(root.x, c.size.x, 1e-2) << "the canvas's own rectangle is the canvas size";
+    EXPECT_NEAR(root.y, c.size.y, 1e-2);
+  }
+}
+
+TEST(RectTransformCorners, FollowAnchorsPivotSizeAndPosition) {
+  UiWorld w;
+  w.build(canvasWith(R"(
+    {"name": "Centred", "components": [{"type": "RectTransform", "sizeDelta": [200, 100], "anchoredPosition": [10, 20]}]},
+    {"name": "Inset", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -40]}]},
+    {"name": "TopRight", "components": [{"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+                                          "pivot": [1, 1], "sizeDelta": [100, 50], "anchoredPosition": [-5, -5]}],
+     "children": [{"name": "Half", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1],
+                                                   "pivot": [0, 0], "sizeDelta": [0, 0]}]}]}
+  )"));
+  // bottom-left, top-left, top-right, bottom-right
+  expectCorners(w.get<RectTransform>("/Canvas/Centred"), {{{-90, -30, 0}, {-90, 70, 0}, {110, 70, 0}, {110, -30, 0}}});
+  EXPECT_EQ(w.get<RectTransform>("/Canvas/Inset").size(), Vec2(1060, 1880));
+  expectCorners(w.get<RectTransform>("/Canvas/Inset"), {{{-530, -940, 0}, {-530, 940, 0}, {530, 940, 0}, {530, -940, 0}}});
+  expectCorners(w.get<RectTransform>("/Canvas/TopRight"), {{{435, 905, 0}, {435, 955, 0}, {535, 955, 0}, {535, 905, 0}}});
+  expectCorners(w.get<RectTransform>("/Canvas/TopRight/Half"), {{{435, 905, 0}, {435, 955, 0}, {485, 955, 0}, {485, 905, 0}}});
+  EXPECT_EQ(w.get<RectTransform>("/Canvas/TopRight").rect(), (Rect{-100, -50, 100, 50}));
+}
+
+TEST(RectTransformCorners, CarryTheTransformsRotationAndScale) {
+  UiWorld w;
+  w.build(canvasWith(R"(
+    {"name": "Turned", "transform": {"rotation": [0, 0, 90], "scale": [2, 1, 1]},
+     "components": [{"type": "RectTransform", "sizeDelta": [100, 50], "anchoredPosition": [100, 0]}]}
+  )"));
+  // 2x wide, then a quarter turn counter-clockwise about z: the bottom-left corner (-100, -25)
+  // of the scaled rectangle ends up at (25, -100) around the pivot.
+  expectCorners(w.get<RectTransform>("/Canvas/Turned"),
+                {{{125, -100, 0}, {75, -100, 0}, {75, 100, 0}, {125, 100, 0}}});
+}
+
+TEST(RectTransformPosition, AdoptsOutsideMovesAndKeepsAnchorsWhenTheParentResizes) {
+  UiWorld w;
+  w.build(canvasWith(R"(
+    {"name": "Top", "components": [{"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                                     "sizeDelta": [100, 100], "anchoredPosition": [0, -100]}]}
+  )"));
+  RectTransform& top = w.get<RectTransform>("/Canvas/Top");
+  EXPECT_EQ(top.transform().localPosition(), Vec3(0, 860, 0));
+
+  // Code that knows only transforms (the aim marker) places the rectangle directly.
+  top.transform().setLocalPosition({30, 700, 5});
+  EXPECT_EQ(top.anchoredPosition(), Vec2(30, -260));
+  EXPECT_EQ(top.transform().localPosition(), Vec3(30, 700, 5));
+
+  // A taller screen makes a taller canvas; the top-anchored rectangle moves with the top edge.
+  w.e->input().screenHeight = 2340;
+  w.e->frame(1.0 / 60);
+  EXPECT_EQ(top.transform().localPosition(), Vec3(30, 1170 - 260, 5));
+  EXPECT_EQ(top.anchoredPosition(), Vec2(30, -260));
+}
+
+TEST(ScreenMapping, MapsScreenPixelsIntoLocalRectanglesThroughTheCanvasCamera) {
+  UiWorld w(540, 960);  // half-size screen: two canvas units per pixel
+  w.build(canvasWith(R"(
+    {"name": "Box", "components": [{"type": "RectTransform", "sizeDelta": [200, 200], "anchoredPosition": [100, -300]}]}
+  )"));
+  RectTransform& canvas = w.get<RectTransform>("/Canvas");
+  RectTransform& box = w.get<RectTransform>("/Canvas/Box");
+  struct Case {
+    Vec2 screen;
+    RectTransform* rect;
+    Vec2 local;
+  } cases[] = {
+      {{270, 480}, &canvas, {0, 0}},
+      {{0, 0}, &canvas, {-540, -960}},
+      {{540, 960}, &canvas, {540, 960}},
+      {{320, 330}, &box, {0, 0}},       // the box's pivot: canvas (100, -300)
+      {{370, 380}, &box, {100, 100}},   // its top-right corner
+  };
+  for (const Case& c : cases) {
+    Vec2 local;
+    ASSERT_TRUE(screenPointToLocalPointInRectangle(*c.rect, c.screen, local));
+    EXPECT_NEAR(local.x, c.local.x, 1e-3) << c.screen.x << "," << c.screen.y;
+    EXPECT_NEAR(local.y, c.local.y, 1e-3) << c.screen.x << "," << c.screen.y;
+  }
+  EXPECT_TRUE(rectangleContainsScreenPoint(box, {321, 331}, w.get<Canvas>("/Canvas").camera()));
+  EXPECT_FALSE(rectangleContainsScreenPoint(box, {371, 331}, w.get<Canvas>("/Canvas").camera()));
+}
+
+TEST(ScreenMapping, HoldsWhereverTheCanvasStandsInTheWorld) {
+  UiWorld w;
+  w.build(R"({"objects": [{"name": "Canvas", "transform": {"position": [3, -2, 40], "rotation": [20, 30, 10], "scale": [0.01, 0.01, 0.01]},
+              "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+              "children": [{"name": "Box", "components": [{"type": "RectTransform", "sizeDelta": [300, 100], "anchoredPosition": [-200, 400]}]}]}]})");
+  RectTransform& box = w.get<RectTransform>("/Canvas/Box");
+  CanvasCamera cam = w.get<Canvas>("/Canvas").camera();
+  std::array<Vec3, 4> corners = box.worldCorners();
+  // Each world corner projects to the screen pixel that maps back to that corner.
+  Vec3 bl = cam.worldToScreenPoint(corners[0]);
+  Vec3 tr = cam.worldToScreenPoint(corners[2]);
+  EXPECT_NEAR(bl.x, 540 - 350, 1e-2);
+  EXPECT_NEAR(bl.y, 960 + 350, 1e-2);
+  EXPECT_NEAR(tr.x, 540 - 50, 1e-2);
+  EXPECT_NEAR(tr.y, 960 + 450, 1e-2);
+  Vec2 local;
+  ASSERT_TRUE(screenPointToLocalPointInRectangle(box, {bl.x, bl.y}, cam, local));
+  EXPECT_NEAR(local.x, -150, 1e-2);
+  EXPECT_NEAR(local.y, -50, 1e-2);
+}
+
+TEST(ImageNativeSize, TakesTheSpritesPixelSizeAndStaysAnchoredWhereItWas) {
+  UiWorld w;
+  w.build(canvasWith(R"(
+    {"name": "Bg", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                                   {"type": "Image"}]}
+  )"));
+  Image& bg = w.get<Image>("/Canvas/Bg");
+  bg.SetNativeSize();  // no sprite: nothing changes
+  EXPECT_EQ(w.get<RectTransform>("/Canvas/Bg").size(), Vec2(1080, 1920));
+  bg.sprite = std::make_shared<Sprite>("panel", std::make_shared<Texture>("panel", 640, 480), Rect{0, 0, 640, 480}, Vec2{0.5f, 0.5f});
+  bg.SetNativeSize();
+  RectTransform& rt = w.get<RectTransform>("/Canvas/Bg");
+  EXPECT_EQ(rt.size(), Vec2(640, 480));
+  EXPECT_EQ(rt.anchorMin(), Vec2(0.5f, 0.5f));
+  EXPECT_EQ(rt.anchorMax(), Vec2(0.5f, 0.5f));
+  expectCorners(rt, {{{-320, -240, 0}, {-320, 240, 0}, {320, 240, 0}, {320, -240, 0}}});
+}
+
+TEST(SliderValue, IsClampedAndDrivesTheFill) {
+  UiWorld w;
+  w.build(canvasWith(R"(
+    {"name": "Bar", "components": [{"type": "RectTransform", "sizeDelta": [400, 20]}, {"type": "Slider", "value": 3, "fillRect": "/Canvas/Bar/Fill"}],
+     "children": [{"name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0.5], "sizeDelta": [0, 0]}]}]}
+  )"));
+  Slider& s = w.get<Slider>("/Canvas/Bar");
+  RectTransform& fill = w.get<RectTransform>("/Canvas/Bar/Fill");
+  EXPECT_EQ(s.value(), 1) << "a scene value above 1 is clamped";
+  for (float v : {0.25f, -1.0f, 0.5f}) {
+    s.setValue(v);
+    float want = std::fmin(1, std::fmax(0, v));
+    EXPECT_EQ(s.value(), want);
+    EXPECT_NEAR(fill.size().x, 400 * want, 1e-3);
+    EXPECT_NEAR(fill.worldCorners()[0].x, -200, 1e-3) << "the fill grows from the left edge";
+  }
+}
+
+TEST(ScrollContentLayout, StacksActiveChildrenFromTheTopAndFitsItsHeight) {
+  UiWorld w;
+  w.build(canvasWith(R"(
+    {"name": "Content", "components": [{"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [800, 0]},
+                                        {"type": "ScrollContent", "spacing": 10, "paddingStart": 20, "paddingEnd": 5}],
+     "children": [
+       {"name": "A", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [600, 100]}]},
+       {"name": "Hidden", "active": false, "components": [{"type": "RectTransform", "sizeDelta": [600, 999]}]},
+       {"name": "B", "components": [{"type": "RectTransform", "sizeDelta": [400, 200], "pivot": [0, 0]}]},
+       {"name": "C", "components": [{"type": "RectTransform", "sizeDelta": [600, 50]}]}
+     ]}
+  )"));
+  w.e->frame(1.0 / 60);
+  // Content's top edge is the canvas's top (960); children stack down from it.
+  auto top = [&](const char* p) { return w.get<RectTransform>(p).worldCorners()[1]; };
+  EXPECT_EQ(top("/Canvas/Content/A"), Vec3(-300, 940, 0));
+  EXPECT_EQ(top("/Canvas/Content/B"), Vec3(-200, 830, 0));
+  EXPECT_EQ(top("/Canvas/Content/C"), Vec3(-300, 620, 0));
+  EXPECT_EQ(w.get<RectTransform>("/Canvas/Content").size(), Vec2(800, 20 + 100 + 10 + 200 + 10 + 50 + 5));
+
+  // Showing the hidden child makes room for it at once.
+  w.at("/Canvas/Content/Hidden").setActive(true);
+  EXPECT_EQ(top("/Canvas/Content/B"), Vec3(-200, 830 - 1009, 0));
+}
+
+}  // namespace
