@@ -19,6 +19,9 @@ Transform* findDescendant(Transform& t, std::string_view name) {
 // Blends start and end gently instead of at a constant rate.
 float smooth(float t) { return t * t * (3 - 2 * t); }
 
+// Frame times summed in floats land a hair short of a whole blend; this much counts as done.
+constexpr float kSlack = 1e-4f;
+
 float clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
 }  // namespace
@@ -133,16 +136,21 @@ void Animator::evaluate(float dt) {
   }
 
   poseTime_ += dt;
-  if (blend_ < 1) blend_ = std::min(1.0f, blend_ + dt / controller->transitionSeconds());
+  if (blend_ < 1) {
+    blend_ += dt / controller->transitionSeconds();
+    if (blend_ > 1 - kSlack) blend_ = 1;
+  }
 
   const TurnBlend& turn = controller->turn();
   float turnTarget = getBool(names.turn) ? 1.0f : 0.0f;
   if (turn.duration <= 0) {
     turnWeight_ = turnTarget;
   } else if (turnWeight_ < turnTarget) {
-    turnWeight_ = std::min(turnTarget, turnWeight_ + dt / turn.duration);
+    turnWeight_ += dt / turn.duration;
+    if (turnWeight_ > turnTarget - kSlack) turnWeight_ = turnTarget;
   } else if (turnWeight_ > turnTarget) {
-    turnWeight_ = std::max(turnTarget, turnWeight_ - dt / turn.duration);
+    turnWeight_ -= dt / turn.duration;
+    if (turnWeight_ < turnTarget + kSlack) turnWeight_ = turnTarget;
   }
   float h = clamp1(getFloat(names.horizontal));
   float v = clamp1(getFloat(names.vertical));

@@ -16,6 +16,8 @@ struct PlayingEffects {
 
 constexpr float kTwoPi = 6.283185307179586f;
 constexpr float kGravity = 9.81f;
+// Frame times summed in floats land a hair short of a whole duration; this much counts as there.
+constexpr float kTimeSlack = 1e-5f;
 constexpr float kShortestLoop = 0.01f;  // a looping cycle shorter than this would burst without end
 
 std::uint32_t mix(std::uint32_t h) {
@@ -51,7 +53,7 @@ float ParticleEffect::cycleLength() const {
 bool ParticleEffect::finished() const {
   if (looping) return false;
   float life = std::isfinite(lifetime) ? std::max(0.0f, lifetime) : 0.0f;
-  return age_ >= std::max(cycleLength(), burstCount > 0 ? life : 0.0f);
+  return age_ >= std::max(cycleLength(), burstCount > 0 ? life : 0.0f) - kTimeSlack;
 }
 
 void ParticleEffect::play() {

@@ -1,5 +1,6 @@
 #include "engine/animation/tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -10,6 +11,8 @@ namespace {
 enum Kind : int { kMove, kRotateFast, kRotateAdd };
 
 constexpr float kPi = 3.14159265358979f;
+// Frame times summed in floats land a hair short of a whole duration; this much counts as there.
+constexpr float kTimeSlack = 1e-5f;
 
 }  // namespace
 
@@ -244,7 +247,7 @@ void TweenSystem::advance(float dt, bool skipFresh) {
     if (skipFresh && r->createdFrame == frame) continue;
     r->elapsed += dt;
     for (;;) {
-      if (r->duration > 0 && r->elapsed < r->duration) {
+      if (r->duration > 0 && r->elapsed < r->duration - kTimeSlack) {
         s.apply(*r, r->elapsed / r->duration);
         break;
       }
@@ -259,7 +262,7 @@ void TweenSystem::advance(float dt, bool skipFresh) {
         s.finish(index);
         break;
       }
-      r->elapsed -= r->duration;
+      r->elapsed = std::max(0.0f, r->elapsed - r->duration);
     }
   }
   s.sweep();
