@@ -80,6 +80,13 @@ void LocalDataManager_ZAP::SetBGMusicSwitch(bool value) {
   });
 }
 
-void LocalDataManager_ZAP::Clear() { engine().prefs().deleteAll(); }
+void LocalDataManager_ZAP::Clear() {
+  // The store's failures never reach its callers; this one has no line of its own, so it
+  // follows the pattern of the others.
+  guardedStore(engine(), "清除数据失败: ", 0, [&] {
+    engine().prefs().deleteAll();
+    return 0;
+  });
+}
 
 }  // namespace game

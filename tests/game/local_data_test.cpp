@@ -85,7 +85,8 @@ TEST(LocalData, FailuresAreLoggedWithTheirPrefixAndReturnTheFallback) {
   EXPECT_FALSE(store.GetBGMusicSwitch());
   store.SetSoundSwitch(true);
   store.SetBGMusicSwitch(true);
-  for (const char* line : {"获取关卡ID失败: disk gone", "获取音效开关失败: disk gone", "获取背景音乐开关失败: disk gone",
+  store.Clear();
+  for (const char* line : {"清除数据失败: disk gone", "获取关卡ID失败: disk gone", "获取音效开关失败: disk gone", "获取背景音乐开关失败: disk gone",
                            "设置音效开关失败: disk gone", "设置背景音乐开关失败: disk gone"}) {
     EXPECT_GE(h.log.count(LogLevel::Error, line), 1) << line;
   }
