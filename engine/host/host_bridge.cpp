@@ -1,0 +1,77 @@
+#include "engine/host/host_bridge.h"
+
+namespace engine {
+
+HostBridge::~HostBridge() = default;
+
+HostBridge& HostBridge::install(Engine& engine, std::unique_ptr<Host> host) {
+  HostBridge* bridge = find(engine);
+  if (!bridge) bridge = &engine.addSystem(std::make_unique<HostBridge>(engine));
+  bridge->setHost(std::move(host));
+  return *bridge;
+}
+
+HostBridge& HostBridge::require(Engine& engine) {
+  HostBridge* bridge = find(engine);
+  if (!bridge) throw HostError("no host application: the run has no host bridge");
+  return *bridge;
+}
+
+void HostBridge::setHost(std::unique_ptr<Host> host) {
+  host_ = std::move(host);
+  if (host_) host_->attach(*this);
+}
+
+Host& HostBridge::hostOrThrow(std::string_view method) {
+  if (!host_) throw HostError("no host application: cannot call " + std::string(method));
+  return *host_;
+}
+
+void HostBridge::callStatic(std::string_view className, std::string_view method, std::initializer_list<HostArg> args) {
+  Host& h = hostOrThrow(method);
+  h.callStatic(HostCall{std::string(className), std::string(method), std::vector<HostArg>(args)});
+}
+
+std::int32_t HostBridge::callActivityInt(std::string_view method) { return hostOrThrow(method).callActivityInt(method); }
+
+void HostBridge::post(std::string method, std::optional<std::string> arg) {
+  queue_.push_back({std::move(method), std::move(arg)});
+}
+
+bool HostBridge::deliver(std::string_view method, const std::optional<std::string>& arg) {
+  SceneObject* receiver = engine_.find(receiverName);
+  if (!receiver) {
+    engine_.log().warningf("host callback {}: no active object named {}", method, receiverName);
+    return false;
+  }
+  OpArgs args = arg ? OpArgs{*arg} : OpArgs{};
+  // Every component of the receiver that has the method gets the call, as a message would;
+  // indexed, since a callback may add components.
+  bool received = false;
+  const auto& components = receiver->components();
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i].get();
+    const TypeInfo* type = engine_.registry().of(*c);
+    const Operation* op = type ? type->findOperation(method) : nullptr;
+    if (!op) continue;
+    received = true;
+    Ref<Component> alive(c);
+    engine_.guarded([&] {
+      if (alive) (*op)(*c, args);
+    });
+  }
+  if (!received) engine_.log().warningf("host callback {}: {} has no method {}", method, receiverName, method);
+  return received;
+}
+
+void HostBridge::onInput() {
+  if (host_) engine_.guarded([&] { host_->update(engine_.time().unscaledDeltaTime); });
+  if (queue_.empty()) return;
+  // Callbacks posted while these run wait for the next frame.
+  draining_.clear();
+  std::swap(draining_, queue_);
+  for (Pending& p : draining_) deliver(p.method, p.arg);
+  draining_.clear();
+}
+
+}  // namespace engine

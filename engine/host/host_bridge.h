@@ -1,0 +1,64 @@
+#pragma once
+// The host bridge of a run: the game's calls go out through it to the installed host, and the
+// host's callbacks come back through it, by method name, to the active scene object named
+// "ADManager" (its components' registered operations).
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/host/host.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+
+class HostBridge final : public EngineSystem, public HostCallbacks {
+ public:
+  static constexpr std::string_view receiverName = "ADManager";
+
+  explicit HostBridge(Engine& engine) : engine_(engine) {}
+  ~HostBridge() override;
+
+  // Adds the bridge to the run (or takes the one there) and gives it `host`; a null host means
+  // there is none, and every call raises.
+  static HostBridge& install(Engine& engine, std::unique_ptr<Host> host);
+  static HostBridge* find(Engine& engine) { return engine.system<HostBridge>(); }
+  // The bridge of the run; a HostError when the run has none.
+  static HostBridge& require(Engine& engine);
+
+  void setHost(std::unique_ptr<Host> host);
+  Host* host() const { return host_.get(); }
+  template <typename H>
+  H* hostAs() const {
+    return dynamic_cast<H*>(host_.get());
+  }
+
+  // ---- game to host; both raise HostError when the host cannot take the call ----
+  void callStatic(std::string_view className, std::string_view method, std::initializer_list<HostArg> args = {});
+  std::int32_t callActivityInt(std::string_view method);
+
+  // ---- host to game ----
+  void post(std::string method, std::optional<std::string> arg = std::nullopt) override;
+  // Delivers now; false when no active "ADManager" object or none of its components has the
+  // method (both logged as a warning). A failure inside the callback is logged as an error.
+  bool deliver(std::string_view method, const std::optional<std::string>& arg = std::nullopt);
+  std::size_t pendingCallbacks() const { return queue_.size(); }
+
+  // Start of the frame: the host's own clock, then the callbacks posted since the last frame.
+  void onInput() override;
+
+ private:
+  struct Pending {
+    std::string method;
+    std::optional<std::string> arg;
+  };
+  Host& hostOrThrow(std::string_view method);
+
+  Engine& engine_;
+  std::unique_ptr<Host> host_;
+  std::vector<Pending> queue_;
+  std::vector<Pending> draining_;
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// The recording host of tests and scenarios: takes every call and records it in order with its
+// arguments, answers the activity's two queries from its settings, and can be made absent
+// (every call raises) or made to refuse one method.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/host/host.h"
+
+namespace engine {
+
+class RecordingHost final : public Host {
+ public:
+  struct Record {
+    bool activity = false;
+    HostCall call;            // for activity calls only the method is set
+    std::int32_t result = 0;  // what an activity call answered
+    // "showInsert()", "activity.getGGtype() -> 3"
+    std::string text() const;
+  };
+
+  RecordingHost();
+
+  void callStatic(const HostCall& call) override;
+  std::int32_t callActivityInt(std::string_view method) override;
+  void attach(HostCallbacks& callbacks) override { callbacks_ = &callbacks; }
+
+  // ---- settings ----
+  // The activity's answers; "getGGtype" is 1 and "getLanguageType" 2 until set.
+  void setAnswer(const std::string& activityMethod, std::int32_t value) { answers_[activityMethod] = value; }
+  void setAbsent(bool absent) { absent_ = absent; }
+  bool absent() const { return absent_; }
+  void failMethod(const std::string& method) { failing_.insert(method); }
+  void restoreMethod(const std::string& method) { failing_.erase(method); }
+  // Each call taken, as its text, the moment it is taken (the runner prints "[H] " lines).
+  std::function<void(const std::string&)> sink;
+
+  // ---- what was recorded ----
+  const std::vector<Record>& records() const { return records_; }
+  std::vector<std::string> lines() const;
+  int count(std::string_view method) const;
+  void clear() { records_.clear(); }
+
+  // Answers as the host would, through the same path as a real host's callbacks.
+  void answer(std::string method, std::optional<std::string> arg = std::nullopt);
+
+ private:
+  void check(std::string_view method) const;
+  void take(Record r);
+
+  std::map<std::string, std::int32_t, std::less<>> answers_;
+  std::set<std::string, std::less<>> failing_;
+  bool absent_ = false;
+  std::vector<Record> records_;
+  HostCallbacks* callbacks_ = nullptr;
+};
+
+}  // namespace engine
