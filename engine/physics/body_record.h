@@ -43,6 +43,7 @@ struct BodyRecord {
   bool kinematic = false;
   bool collisionEnabled = true;
   bool ccd = false;
+  bool useGravity = true;
   int layer = 0;
   uint64_t userData = 0;
 

@@ -60,6 +60,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
   r->kinematic = def.kinematic;
   r->collisionEnabled = def.collisionEnabled;
   r->ccd = def.ccd;
+  r->useGravity = def.useGravity;
   r->layer = def.layer;
   r->userData = def.userData;
 
@@ -83,6 +84,10 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
   // Kinematic bodies must stay awake: Bullet reads their targets only from awake ones.
   if (r->kinematic) r->rb->forceActivationState(DISABLE_DEACTIVATION);
   applyCcd(*r);
+  if (!r->useGravity) {
+    r->rb->setFlags(r->rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    r->rb->setGravity(btVector3(0, 0, 0));
+  }
 
   slot.record = std::move(r);
   ++w.liveBodies;
@@ -289,7 +294,8 @@ void PhysicsWorld::setMass(BodyId id, float mass) {
   if (!r->isDynamic()) return;
   r->rb->setMassProps(mass, dynamicInertia(*r));
   r->rb->updateInertiaTensor();
-  r->rb->setGravity(toBt(impl_->gravity));  // Bullet keeps gravity as a force for the old mass
+  // Bullet keeps gravity as a force for the old mass
+  r->rb->setGravity(r->useGravity ? toBt(impl_->gravity) : btVector3(0, 0, 0));
   r->rb->activate();
 }
 
@@ -315,6 +321,22 @@ void PhysicsWorld::wakeUp(BodyId id) {
 bool PhysicsWorld::isSleeping(BodyId id) const {
   const BodyRecord* r = impl_->expect(id);
   return r && r->isDynamic() && r->rb->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::setGravityEnabled(BodyId id, bool enabled) {
+  BodyRecord* r = impl_->expect(id);
+  if (!r || r->useGravity == enabled) return;
+  r->useGravity = enabled;
+  // The flag keeps Bullet's add from handing the body the world's gravity again.
+  int flags = r->rb->getFlags();
+  r->rb->setFlags(enabled ? (flags & ~BT_DISABLE_WORLD_GRAVITY) : (flags | BT_DISABLE_WORLD_GRAVITY));
+  if (!r->isStatic) r->rb->setGravity(enabled ? toBt(impl_->gravity) : btVector3(0, 0, 0));
+  if (r->isDynamic()) r->rb->activate(true);
+}
+
+bool PhysicsWorld::gravityEnabled(BodyId id) const {
+  const BodyRecord* r = impl_->expect(id);
+  return r && r->useGravity;
 }
 
 void PhysicsWorld::setCcd(BodyId id, bool enabled) {

@@ -79,6 +79,7 @@ struct BodyDef {
   float linearSleepThreshold = 0.8f;
   float angularSleepThreshold = 1.0f;
   bool ccd = false;
+  bool useGravity = true;  // false: the world's gravity does not pull this body
   int layer = 0;  // 0..31; the body's collision group is 1 << layer
   uint64_t userData = 0;
   bool collisionEnabled = true;

@@ -112,7 +112,7 @@ void PhysicsWorld::setGravity(Vec3 g) {
   // Bullet only passes new gravity to awake bodies and turns it into a force with the mass of
   // the moment; give it to every dynamic body.
   for (Slot<BodyRecord>& s : w.bodies) {
-    if (s.record && s.record->isDynamic()) s.record->rb->setGravity(toBt(g));
+    if (s.record && s.record->isDynamic() && s.record->useGravity) s.record->rb->setGravity(toBt(g));
   }
 }
 

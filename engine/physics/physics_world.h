@@ -115,6 +115,10 @@ class PhysicsWorld {
   void wakeUp(BodyId id);
   bool isSleeping(BodyId id) const;
 
+  // Whether the world's gravity pulls the body (kept through kind switches and re-adds).
+  void setGravityEnabled(BodyId id, bool enabled);
+  bool gravityEnabled(BodyId id) const;
+
   void setCcd(BodyId id, bool enabled);
   bool ccd(BodyId id) const;
 

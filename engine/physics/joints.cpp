@@ -1,0 +1,75 @@
+#include "engine/physics/joints.h"
+
+#include <cmath>
+
+#include "engine/physics/physics_system.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+namespace {
+
+Vec3 unitOr(Vec3 v, Vec3 fallback) {
+  Vec3 n = v.normalized();
+  return n.sqrMagnitude() > 0 ? n : fallback;
+}
+
+// The frame on the other body that coincides, in the world, with `frame` on the own body.
+JointFrame matchingFrame(const PhysicsWorld& w, BodyId own, BodyId other, const JointFrame& frame) {
+  Pose a = w.pose(own);
+  Pose b = w.pose(other);
+  Vec3 worldPivot = a.position + a.rotation * frame.position;
+  Quat worldRotation = a.rotation * frame.rotation;
+  Quat toB = b.rotation.inverse();
+  return {toB * (worldPivot - b.position), (toB * worldRotation).normalized()};
+}
+
+}  // namespace
+
+void Joint::onEnable() { PhysicsSystem::of(engine()).addJoint(*this); }
+void Joint::onDisable() { PhysicsSystem::of(engine()).removeJoint(*this); }
+void Joint::onDestroy() { PhysicsSystem::of(engine()).removeJoint(*this); }
+
+void Joint::refresh() {
+  if (!isActiveAndEnabled()) return;
+  PhysicsSystem& s = PhysicsSystem::of(engine());
+  s.removeJoint(*this);
+  s.addJoint(*this);
+}
+
+JointId CharacterJoint::build(PhysicsSystem& system, BodyId own, BodyId other) {
+  PhysicsWorld& w = system.world();
+  // Twist about `axis` (the cone-twist frame's x); swing1 about `swingAxis` (its z).
+  Vec3 x = unitOr(axis, Vec3::right());
+  Vec3 z = swingAxis - x * dot(swingAxis, x);
+  z = unitOr(z, std::fabs(x.y) < 0.9f ? unitOr(cross(x, Vec3::up()), Vec3::forward()) : unitOr(cross(x, Vec3::right()), Vec3::forward()));
+  Vec3 y = cross(z, x);
+  // The twist range low..high is a span about its middle.
+  float mid = 0.5f * (lowTwistLimit + highTwistLimit);
+  float span = 0.5f * std::fabs(highTwistLimit - lowTwistLimit);
+  Quat frameRotation = Quat::lookRotation(z, y) * Quat::angleAxis(mid, Vec3::right());
+  JointFrame frameA{scale(anchor, transform().lossyScale()), frameRotation};
+  ConeTwistJointDef def{.bodyA = own,
+                        .bodyB = other,
+                        .frameA = frameA,
+                        .frameB = matchingFrame(w, own, other, frameA),
+                        .swing1Degrees = std::fabs(swing1Limit),
+                        .swing2Degrees = std::fabs(swing2Limit),
+                        .twistDegrees = span};
+  return w.createConeTwistJoint(def);
+}
+
+JointId HingeJoint::build(PhysicsSystem& system, BodyId own, BodyId other) {
+  PhysicsWorld& w = system.world();
+  JointFrame frameA = JointFrame::hinge(scale(anchor, transform().lossyScale()), unitOr(axis, Vec3::right()));
+  HingeJointDef def{.bodyA = own,
+                    .bodyB = other,
+                    .frameA = frameA,
+                    .frameB = matchingFrame(w, own, other, frameA),
+                    .useLimits = useLimits,
+                    .lowerDegrees = limits.min,
+                    .upperDegrees = limits.max};
+  return w.createHingeJoint(def);
+}
+
+}  // namespace engine
