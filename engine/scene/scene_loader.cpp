@@ -7,6 +7,7 @@
 
 #include "engine/content/content_store.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/field_overrides.h"
 
 namespace engine {
 
@@ -339,6 +340,13 @@ class Builder {
     JsonFieldReader r(*this, j, ctx, where);
     if (t && t->read) t->read(c, r);
     r.checkAllConsumed(extra);
+    if (const FieldOverrides* overrides = FieldOverrides::find(engine)) {
+      try {
+        overrides->apply(engine, c);
+      } catch (const std::exception& e) {
+        fail(ctx, where, e.what());
+      }
+    }
     c.onFieldsLoaded();
   }
 
