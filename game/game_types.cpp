@@ -1,5 +1,6 @@
 #include "game/game_types.h"
 
+#include "engine/animation/animation_types.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/engine.h"
@@ -8,6 +9,8 @@ namespace game {
 
 void installGame(engine::Engine& e) {
   engine::TypeRegistry& r = e.registry();
+  engine::registerAnimationTypes(r);
+  engine::installAnimationSystems(e);
   engine::registerRenderTypes(r);
   engine::registerPhysicsTypes(r);
   engine::installPhysics(e);
