@@ -2,16 +2,19 @@
 
 #include <ostream>
 
+#include "app/desktop_host_options.h"
 #include "engine/prefs/user_data_dir.h"
 
 namespace app {
 
-int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& out) {
+int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& out,
+                    const engine::DesktopHostSettings& host) {
   ScenarioOptions options = given;
   if (!options.prefsFile) options.prefsFile = engine::defaultPrefsFile();
   out << "knockabout: no window yet; playing headless for " << seconds << " s with preferences in "
       << options.prefsFile->string() << '\n';
   ScenarioSession session(options, out);
+  installDesktopHost(session.engine(), host);
   for (auto& hook : session.beforeBoot) hook(session);
   session.markBooted();
   session.engine().loadSceneNow("Boot");

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "app/desktop_host_options.h"
 #include "app/headless_game.h"
 #include "app/scenario.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", screenshot, "write the last frame into a PNG file");
   cli.add_option("--content", content, "content folder");
   cli.add_option("--seconds", playSeconds, "headless play without a scenario: how long to run");
+  engine::DesktopHostSettings host;
+  app::addDesktopHostOptions(cli, host);
   CLI11_PARSE(cli, argc, argv);
 
   app::ScenarioOptions options;
@@ -53,5 +56,5 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) options.screenshot = screenshot;
 
   if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
-  return app::runHeadlessGame(options, playSeconds, std::cout);
+  return app::runHeadlessGame(options, playSeconds, std::cout, host);
 }

@@ -1,8 +1,92 @@
+// The host's commands: the recording host's answers, field overrides of the scenes to load, and
+// host callbacks. Every session plays against the recording host, which prints each call it
+// takes as a "[H] " line the moment it takes it.
+#include <ostream>
+
 #include "app/scenario.h"
+#include "engine/host/host_bridge.h"
+#include "engine/host/recording_host.h"
+#include "engine/scene/field_overrides.h"
 
 namespace app {
 
-// This area adds no commands yet.
-void addHostCommands(CommandTable&) {}
+namespace {
+
+struct HostState {
+  engine::RecordingHost* host = nullptr;  // owned by the run's host bridge
+};
+
+engine::RecordingHost& recordingHost(ScenarioSession& s) {
+  HostState& state = s.extension<HostState>();
+  if (!state.host) {
+    auto host = std::make_unique<engine::RecordingHost>();
+    std::ostream* out = &s.out();
+    host->sink = [out](const std::string& line) { *out << "[H] " << line << '\n'; };
+    state.host = host.get();
+    engine::HostBridge::install(s.engine(), std::move(host));
+  }
+  return *state.host;
+}
+
+int parseAnswer(const std::string& text) {
+  try {
+    std::size_t used = 0;
+    long v = std::stol(text, &used);
+    if (used == text.size() && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+  } catch (const std::exception&) {
+  }
+  throw ScenarioError("not an integer: " + text);
+}
+
+}  // namespace
+
+void addHostCommands(CommandTable& t) {
+  // The host must be there before the boot scene's ad manager asks it for the ad type, also in
+  // scripts that never mention the host.
+  if (auto boot = t.find("boot"); boot != t.end()) {
+    ScenarioCommand core = boot->second;
+    boot->second = [core](ScenarioSession& s, const std::vector<std::string>& a) {
+      recordingHost(s);
+      core(s, a);
+    };
+  }
+
+  t["host"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    const char* usage = "usage: host ggtype N | host language N | host absent | host fail METHOD";
+    if (a.empty()) throw ScenarioError(usage);
+    engine::RecordingHost& host = recordingHost(s);
+    if (a[0] == "ggtype" && a.size() == 2) {
+      host.setAnswer("getGGtype", parseAnswer(a[1]));
+    } else if (a[0] == "language" && a.size() == 2) {
+      host.setAnswer("getLanguageType", parseAnswer(a[1]));
+    } else if (a[0] == "absent" && a.size() == 1) {
+      host.setAbsent(true);
+    } else if (a[0] == "fail" && a.size() == 2) {
+      host.failMethod(a[1]);
+    } else {
+      throw ScenarioError(usage);
+    }
+  };
+
+  t["set"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    if (a.size() != 2) throw ScenarioError("usage: set TYPE.FIELD VALUE");
+    if (s.booted()) throw ScenarioError("set changes scenes as they load: put it before boot");
+    auto dot = a[0].find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == a[0].size())
+      throw ScenarioError("expected TYPE.FIELD: " + a[0]);
+    try {
+      engine::FieldOverrides::of(s.engine()).set(s.engine(), a[0].substr(0, dot), a[0].substr(dot + 1), a[1]);
+    } catch (const engine::FieldOverrideError& e) {
+      throw ScenarioError(e.what());
+    }
+  };
+
+  t["callback"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    if (a.empty() || a.size() > 2) throw ScenarioError("usage: callback METHOD [ARG]");
+    recordingHost(s);
+    engine::HostBridge& bridge = engine::HostBridge::require(s.engine());
+    bridge.deliver(a[0], a.size() > 1 ? std::optional<std::string>(a[1]) : std::nullopt);
+  };
+}
 
 }  // namespace app

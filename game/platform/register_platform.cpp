@@ -1,9 +1,60 @@
 #include "engine/scene/type_registry.h"
 #include "game/game_types.h"
 #include "game/platform/ad_manager.h"
+#include "game/platform/platform_manager.h"
 
 namespace game {
 
-void registerPlatformTypes(engine::TypeRegistry& r) { r.add<ADManager>("ADManager"); }
+namespace {
+
+int intArg(const engine::OpArgs& a, std::size_t i, const char* op) {
+  if (!a.has(i)) throw engine::OperationError(std::string(op) + " needs argument " + std::to_string(i + 1));
+  return a.intOr(i, 0);
+}
+
+}  // namespace
+
+void registerPlatformTypes(engine::TypeRegistry& r) {
+  using A = ADManager;
+  using Args = engine::OpArgs;
+  r.add<ADManager>("ADManager")
+      // host callbacks, delivered by name
+      .op("onVideoShow", &A::onVideoShow)
+      .op("onVideoComplete", &A::onVideoComplete)
+      .op("onVideoFailed", &A::onVideoFailed)
+      .op("onVideoClose", &A::onVideoClose)
+      .op("onBannerClose", &A::onBannerClose)
+      .op("onRetrurnBtnStr", &A::onRetrurnBtnStr)
+      .op("enterVivoGameCenterSucccess", &A::enterVivoGameCenterSucccess)
+      .op("keltoExitGame", &A::keltoExitGame)
+      // the delayed call of the start-up logo
+      .op("logo", &A::logo)
+      // requests, for buttons and the scenario runner
+      .op("showBanner", [](A& a, const Args&) { a.showBanner(); })
+      .op("hideBanner", &A::hideBanner)
+      .op("showInsert", &A::showInsert)
+      .op("showInsertId", &A::showInsertId)
+      .op("showInsertIdIndex", [](A& a, const Args& x) { a.showInsertIdIndex(intArg(x, 0, "showInsertIdIndex")); })
+      .op("showInsertCloseSize", [](A& a, const Args& x) { a.showInsertCloseSize(intArg(x, 0, "showInsertCloseSize")); })
+      .op("showFullScreenVideo", &A::showFullScreenVideo)
+      .op("showNative",
+          [](A& a, const Args& x) {
+            a.showNative(intArg(x, 0, "showNative"), intArg(x, 1, "showNative"), intArg(x, 2, "showNative"));
+          })
+      .op("hideNative", &A::hideNative)
+      .op("nativeImageBtnClicked", &A::nativeImageBtnClicked)
+      .op("enterGame", &A::enterGame)
+      .op("gameOver", &A::gameOver)
+      .op("onEvent", &A::onEvent)
+      .op("sendAdAction", &A::sendAdAction)
+      .op("haoping", &A::haoping)
+      .op("more", &A::more)
+      .op("yizc", &A::yizc)
+      .op("showslts", [](A& a, const Args& x) { a.showslts(intArg(x, 0, "showslts"), x.strOr(1, "")); })
+      .op("exitGame", &A::exitGame)
+      .op("androidToast", &A::androidToast)
+      .op("getGGType", [](A& a, const Args&) { a.getGGType(); });
+  r.add<PlatformManager_ZAP>("PlatformManager_ZAP").op("Init", &PlatformManager_ZAP::Init);
+}
 
 }  // namespace game
