@@ -82,6 +82,8 @@ using CommandTable = std::map<std::string, ScenarioCommand, std::less<>>;
 void addCoreCommands(CommandTable& t);     // prefs, boot, frames, seconds, touch, emit, call, inspect, active, children, dump
 void addUiCommands(CommandTable& t);       // press, text, sprite
 void addAudioCommands(CommandTable& t);    // audio
+// Opens the audio capture that the options ask for; called once by the session.
+void configureScenarioAudio(ScenarioSession& s);
 void addHostCommands(CommandTable& t);     // host, set, callback
 void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats

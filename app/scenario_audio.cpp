@@ -1,8 +1,54 @@
+// The runner's audio: what the audio manager's sources do, and the capture of what the device
+// renders into a WAV file.
+#include <string>
+
 #include "app/scenario.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/scene/fields.h"
+#include "game/audio/audio_manager.h"
 
 namespace app {
 
-// This area adds no commands yet.
-void addAudioCommands(CommandTable&) {}
+namespace {
+
+std::string describe(int index, const engine::AudioSource& s, bool pooled) {
+  const char* state = engine::enumName(s.state());
+  return "audio " + std::to_string(index) + " clip=" + (s.clip() ? s.clip()->name() : std::string("none")) +
+         " group=" + (s.outputGroup() ? std::string(engine::audioGroupName(s.outputGroup()->group)) : "none") +
+         " volume=" + engine::formatFloat(s.volume()) + " pitch=" + engine::formatFloat(s.pitch()) +
+         " loop=" + (s.loop() ? "true" : "false") + " state=" + state + " pooled=" + (pooled ? "true" : "false");
+}
+
+}  // namespace
+
+void configureScenarioAudio(ScenarioSession& s) {
+  if (!s.options().audioCapture) return;
+  try {
+    engine::captureAudioTo(s.engine(), *s.options().audioCapture);
+  } catch (const std::exception& e) {
+    // The session cannot report yet; the boot line fails with the reason.
+    std::string reason = std::string("cannot capture audio: ") + e.what();
+    s.beforeBoot.push_back([reason](ScenarioSession&) { throw ScenarioError(reason); });
+  }
+}
+
+void addAudioCommands(CommandTable& t) {
+  // audio: every source of the audio manager (its own, then the pool's in creation order) and
+  // which one plays the current music.
+  t["audio"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    if (!a.empty()) throw ScenarioError("usage: audio");
+    game::AudioManager_ZAP* m = game::AudioManager_ZAP::Instance();
+    if (!m) throw ScenarioError("no audio manager");
+    std::vector<engine::AudioSource*> sources = m->object().getComponents<engine::AudioSource>();
+    for (engine::AudioSource* p : m->pooledSources()) sources.push_back(p);
+    std::string current = "none";
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      s.print(describe(static_cast<int>(i), *sources[i], m->isIdle(*sources[i])));
+      if (m->currentBGM == sources[i]) current = std::to_string(i);
+    }
+    s.print("audio current=" + current);
+  };
+}
 
 }  // namespace app

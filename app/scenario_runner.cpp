@@ -123,6 +123,7 @@ ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out) : o
   engine_->input().screenWidth = options_.screenWidth;
   engine_->input().screenHeight = options_.screenHeight;
   game::installGame(*engine_);
+  configureScenarioAudio(*this);
 }
 
 ScenarioSession::~ScenarioSession() {

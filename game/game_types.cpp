@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "engine/animation/animation_types.h"
+#include "engine/audio/audio_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/engine.h"
@@ -18,6 +19,7 @@ void installGame(engine::Engine& e) {
   registerDataTypes(r);
   registerGameplayTypes(r);
   registerUiTypes(r);
+  engine::installAudio(e);
   registerAudioTypes(r);
   registerPlatformTypes(r);
   registerLoadingTypes(r);
