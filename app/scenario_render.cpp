@@ -1,8 +1,72 @@
-#include "app/scenario.h"
+#include "app/scenario_render.h"
+
+#include <memory>
+
+#include "engine/render/gl_context.h"
 
 namespace app {
 
-// This area adds no commands yet.
-void addRenderCommands(CommandTable&) {}
+namespace {
+
+struct RenderRun {
+  std::unique_ptr<engine::GlContext> context;
+  std::unique_ptr<GameView> view;
+  ~RenderRun() {
+    view.reset();  // GL objects go before their context
+    context.reset();
+  }
+};
+
+void needArgs(const std::vector<std::string>& a, std::size_t n, const char* usage) {
+  if (a.size() != n) throw ScenarioError(std::string("usage: ") + usage);
+}
+
+}  // namespace
+
+GameView& scenarioView(ScenarioSession& s) {
+  RenderRun& run = s.extension<RenderRun>();
+  if (!run.view) {
+    engine::GlContextDef def;
+    def.mode = engine::ContextMode::Headless;
+    def.width = s.options().screenWidth;
+    def.height = s.options().screenHeight;
+    try {
+      run.context = std::make_unique<engine::GlContext>(def);
+      run.view = std::make_unique<GameView>(*run.context, &s.engine().log());
+    } catch (const std::exception& e) {
+      run.view.reset();
+      run.context.reset();
+      throw ScenarioError(std::string("cannot draw here: ") + e.what());
+    }
+  }
+  return *run.view;
+}
+
+void writeScenarioScreenshot(ScenarioSession& s, const std::filesystem::path& file) {
+  GameView& view = scenarioView(s);
+  view.render(s.engine());
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  try {
+    view.saveScreenshot(file);
+  } catch (const std::exception& e) {
+    throw ScenarioError(e.what());
+  }
+}
+
+void addRenderCommands(CommandTable& t) {
+  t["screenshot"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, "screenshot FILE.png");
+    writeScenarioScreenshot(s, a[0]);
+    s.print("screenshot " + a[0]);
+  };
+  t["render-stats"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 0, "render-stats");
+    GameView& view = scenarioView(s);
+    view.render(s.engine());
+    engine::RenderStats st = view.stats();
+    s.print("render drawCalls=" + std::to_string(st.drawCalls) + " triangles=" + std::to_string(st.triangles));
+  };
+}
 
 }  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// The interface canvas drawn over the 3-D scene: every active graphic below the active root
+// canvases, the lowest sorting order first, each canvas in hierarchy order (later siblings on
+// top). Images draw their sprite (a button's swapped sprite while it has one) or their
+// rectangle in their colour, raw images their texture's uv rect, text labels their string; all
+// in the colour a button's transition tints them with. The children of a scroll content are
+// clipped to its viewport (the content's parent rectangle).
+//
+// Canvas units of the list are screen pixels (see SceneRenderer), so a rectangle lands where
+// the pointer handling sees it.
+#include <cstdint>
+
+#include "engine/render/scene_renderer.h"
+
+namespace engine {
+class SceneObject;
+namespace ui {
+struct CanvasCamera;
+}
+}  // namespace engine
+
+namespace app {
+
+class CanvasLayer final : public engine::SceneLayer {
+ public:
+  void gather(engine::Engine& engine, engine::RenderList& list, engine::Renderer& renderer) override;
+
+ private:
+  void drawTree(engine::SceneObject& object, const engine::ui::CanvasCamera& camera, engine::RenderList& list);
+};
+
+// Particles of the playing effects, as camera-facing discs.
+class ParticleLayer final : public engine::SceneLayer {
+ public:
+  void gather(engine::Engine& engine, engine::RenderList& list, engine::Renderer& renderer) override;
+};
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#include "app/game_view.h"
+
+namespace app {
+
+namespace {
+engine::RendererSettings settingsWith(engine::Log* log) {
+  engine::RendererSettings s;
+  s.log = log;
+  return s;
+}
+}  // namespace
+
+GameView::GameView(engine::GlContext& context, engine::Log* log)
+    : renderer_(context, settingsWith(log)), scene_(renderer_) {
+  scene_.addLayer(particles_);
+  scene_.addLayer(canvas_);
+  scene_.addLayer(overlay_);
+}
+
+void GameView::render(engine::Engine& engine) { scene_.render(engine); }
+
+}  // namespace app

@@ -1,0 +1,39 @@
+#pragma once
+// The desktop host's stand-ins, drawn by the host over everything the game draws (never by
+// the game's canvas): a banner strip at the bottom while a banner shows, an interstitial with
+// a close button, a video with its countdown (a rewarded one closed early earns nothing), and
+// toasts. While an interstitial or video covers the game, touches go to the host: the close
+// button takes a press and release over it, and nothing reaches the game.
+#include <string>
+
+#include "engine/input/input.h"
+#include "engine/math/rect.h"
+#include "engine/render/scene_renderer.h"
+
+namespace engine {
+class DesktopHost;
+}
+
+namespace app {
+
+class HostOverlay final : public engine::SceneLayer {
+ public:
+  void gather(engine::Engine& engine, engine::RenderList& list, engine::Renderer& renderer) override;
+
+  // Whether the host covers the game (an interstitial or a video is on show).
+  static bool covering(engine::Engine& engine);
+  // Offers the frame's first touch to the host; true when the host took it (the game must
+  // not see it).
+  bool takeTouch(engine::Engine& engine, const engine::Touch& touch);
+
+  // Layout in screen pixels (origin bottom-left), for drawing and hit tests alike.
+  static engine::Rect bannerRect(engine::Vec2 screen);
+  static engine::Rect closeButtonRect(engine::Vec2 screen);
+
+ private:
+  static engine::DesktopHost* hostOf(engine::Engine& engine);
+  bool pressedClose_ = false;
+  std::string scratch_;
+};
+
+}  // namespace app

@@ -1,0 +1,255 @@
+#include "app/window_game.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/screenshot_folder.h"
+#include "engine/audio/audio_system.h"
+#include "engine/host/host_bridge.h"
+#include "engine/prefs/file_pref_store.h"
+#include "engine/prefs/user_data_dir.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/viewport.h"
+#include "game/game_types.h"
+
+namespace app {
+
+namespace {
+
+// A stall (a dragged window, a debugger) must not hand the game one huge frame.
+constexpr double kMaxFrameSeconds = 0.1;
+constexpr double kFrameSeconds = 1.0 / 60;
+
+bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+}  // namespace
+
+bool displayAvailable(std::string& why) {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  if (forced && (std::string(forced) == "offscreen" || std::string(forced) == "dummy")) {
+    why = std::string("SDL_VIDEODRIVER is ") + forced;
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    if (why.empty()) why = "SDL found no video device";
+    return false;
+  }
+  const char* drv = SDL_GetCurrentVideoDriver();
+  std::string driver = drv ? drv : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (driver.empty() || driver == "offscreen" || driver == "dummy") {
+    why = "SDL found no display, only its " + (driver.empty() ? std::string("null") : driver) + " driver";
+    return false;
+  }
+  return true;
+}
+
+WindowGame::WindowGame(engine::GlContext& context, const WindowGameOptions& options)
+    : context_(context), options_(options) {
+  // The mouse is our first finger by our own mapping; SDL's own mouse-to-touch and
+  // touch-to-mouse copies are filtered out in handleEvent, so a tap counts once.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  prefsLog_.addSink(&console_);
+  prefs_ = std::make_unique<engine::FilePrefStore>(options_.prefsFile.value_or(engine::defaultPrefsFile()), prefsLog_);
+  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = options_.contentRoot, .prefs = prefs_.get()});
+  engine_->log().addSink(&console_);
+  game::installGame(*engine_);
+  auto host = std::make_unique<engine::DesktopHost>(options_.host, engine_->log());
+  host_ = host.get();
+  engine::HostBridge::install(*engine_, std::move(host));
+  if (auto* audio = engine_->system<engine::AudioSystem>()) {
+    engine::AudioDeviceOptions ao;
+    ao.headless = !options_.sound;
+    ao.captureFile = options_.audioCapture;
+    audio->setDevice(engine::openAudioDevice(ao, engine_->log()));
+  }
+  view_ = std::make_unique<GameView>(context_, &engine_->log());
+  engine_->log().info(context_.description());
+  layoutScreen();
+}
+
+WindowGame::~WindowGame() {
+  view_.reset();
+  engine_.reset();
+  prefs_.reset();
+}
+
+void WindowGame::boot() {
+  engine_->loadSceneNow("Boot");
+  engine_->frame(0);
+}
+
+void WindowGame::layoutScreen() {
+  int w = 0, h = 0;
+  context_.drawableSize(w, h);
+  engine::PixelRect vp = engine::letterbox(w, h);
+  if (vp.width > 0 && vp.height > 0) {
+    engine_->input().screenWidth = vp.width;
+    engine_->input().screenHeight = vp.height;
+  }
+}
+
+bool WindowGame::toScreen(float x, float y, engine::Vec2& screen) const {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(context_.window(), &ww, &wh);
+  context_.drawableSize(dw, dh);
+  if (ww <= 0 || wh <= 0) return false;
+  // Points to drawable pixels (they differ on high-DPI screens), then into the 9:16 area.
+  float px = x * static_cast<float>(dw) / ww;
+  float pyUp = dh - y * static_cast<float>(dh) / wh;
+  engine::PixelRect vp = engine::letterbox(dw, dh);
+  float sx = px - vp.x, sy = pyUp - vp.y;
+  bool inside = sx >= 0 && sy >= 0 && sx <= vp.width && sy <= vp.height;
+  screen = {std::clamp(sx, 0.0f, static_cast<float>(vp.width)), std::clamp(sy, 0.0f, static_cast<float>(vp.height))};
+  return inside;
+}
+
+void WindowGame::handleEvent(const SDL_Event& ev) {
+  engine::Vec2 p;
+  switch (ev.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_.cancelAll();
+      if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      break;
+    case SDL_KEYDOWN:
+      if (ev.key.repeat) break;
+      if (ev.key.keysym.sym == SDLK_F11) toggleFullscreen();
+      if (ev.key.keysym.sym == SDLK_F12) screenshotWanted_ = true;
+      if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) host_->pressBack();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      if (toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), p)) touches_.down(TouchTracker::kMouse, p);
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+      toScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), p);
+      touches_.move(TouchTracker::kMouse, p);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+      toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), p);
+      touches_.up(TouchTracker::kMouse, p);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // SDL's copy of the mouse
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(context_.window(), &ww, &wh);
+      bool inside = toScreen(ev.tfinger.x * ww, ev.tfinger.y * wh, p);
+      auto source = static_cast<std::int64_t>(ev.tfinger.fingerId);
+      if (ev.type == SDL_FINGERDOWN) {
+        if (inside) touches_.down(source, p);
+      } else if (ev.type == SDL_FINGERMOTION) {
+        touches_.move(source, p);
+      } else {
+        touches_.up(source, p);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void WindowGame::feedTouches() {
+  touches_.frameTouches(frameTouches_);
+  engine::Input& input = engine_->input();
+  bool hostTook = !frameTouches_.empty() && view_->overlay().takeTouch(*engine_, frameTouches_.front());
+  bool covered = hostTook || HostOverlay::covering(*engine_);
+  engine::Vec2 screen{static_cast<float>(input.screenWidth), static_cast<float>(input.screenHeight)};
+  for (engine::Touch t : frameTouches_) {
+    bool known = contains(gameFingers_, t.fingerId);
+    if (covered) {
+      // The host covers the game: a finger the game holds is taken from it.
+      if (known) {
+        t.phase = engine::TouchPhase::Canceled;
+        input.queueTouch(t);
+        std::erase(gameFingers_, t.fingerId);
+      }
+      continue;
+    }
+    if (t.phase == engine::TouchPhase::Began) {
+      // A press on the host's banner belongs to the host.
+      if (host_->view().banner && HostOverlay::bannerRect(screen).contains(t.position)) continue;
+      gameFingers_.push_back(t.fingerId);
+      input.queueTouch(t);
+    } else if (known) {
+      input.queueTouch(t);
+      if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) std::erase(gameFingers_, t.fingerId);
+    }
+  }
+}
+
+bool WindowGame::step(double dt) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) handleEvent(ev);
+  if (quit_) return false;
+  layoutScreen();
+  feedTouches();
+  engine_->frame(dt);
+  view_->render(*engine_);
+  if (screenshotWanted_) {
+    screenshotWanted_ = false;
+    std::filesystem::path folder = screenshotFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    writeScreenshot(newScreenshotFile(folder));
+  }
+  context_.swap();
+  if (host_->exitRequested()) quit_ = true;
+  return !quit_;
+}
+
+void WindowGame::writeScreenshot(const std::filesystem::path& file) {
+  try {
+    view_->saveScreenshot(file);
+    engine_->log().info("screenshot: " + file.string());
+  } catch (const std::exception& e) {
+    engine_->log().error(std::string("screenshot not written: ") + e.what());
+  }
+}
+
+void WindowGame::toggleFullscreen() {
+  SDL_Window* w = context_.window();
+  bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+int WindowGame::run() {
+  Uint64 frequency = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  double elapsed = 0, dt = kFrameSeconds;
+  while (true) {
+    Uint64 start = SDL_GetPerformanceCounter();
+    if (!step(dt)) break;
+    // Without vsync (some X servers) the loop would spin: hold it near 60 frames a second.
+    double busy = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    if (busy < kFrameSeconds - 0.002) SDL_Delay(static_cast<Uint32>((kFrameSeconds - busy) * 1000));
+    Uint64 now = SDL_GetPerformanceCounter();
+    dt = std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
+    last = now;
+    elapsed += dt;
+    if (options_.quitAfterSeconds > 0 && elapsed >= options_.quitAfterSeconds) break;
+  }
+  if (options_.screenshotOnQuit) {
+    view_->render(*engine_);
+    writeScreenshot(*options_.screenshotOnQuit);
+  }
+  return 0;
+}
+
+int runWindowGame(const WindowGameOptions& options) {
+  engine::GlContext context(engine::GlContextDef{.mode = engine::ContextMode::Window});
+  if (context.headless()) throw engine::GlContextError("the window would be hidden: " + context.description());
+  WindowGame game(context, options);
+  game.boot();
+  return game.run();
+}
+
+}  // namespace app

@@ -1,0 +1,93 @@
+#pragma once
+// The game in a desktop window: an SDL window (portrait 540 x 960 by default, resizable,
+// letterboxed to 9:16, high-DPI aware), the mouse as the first finger and real touches as
+// fingers, sound on the default OpenAL device, the desktop host with its stand-ins drawn over
+// the game. F11 toggles fullscreen, F12 writes a screenshot into the user's pictures folder,
+// Escape is the phone's back key, closing the window quits.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/game_view.h"
+#include "app/touch_tracker.h"
+#include "engine/host/desktop_host.h"
+#include "engine/log/log.h"
+#include "engine/scene/engine.h"
+
+union SDL_Event;
+
+namespace engine {
+class GlContext;
+class PrefStore;
+}  // namespace engine
+
+namespace app {
+
+struct WindowGameOptions {
+  std::filesystem::path contentRoot;
+  std::optional<std::filesystem::path> prefsFile;  // the user's preferences when empty
+  engine::DesktopHostSettings host;
+  std::optional<std::filesystem::path> audioCapture;  // sound into a WAV file instead of the speakers
+  bool sound = true;                                  // false: the null device (tests)
+  double quitAfterSeconds = 0;                        // > 0: quit by itself after this much real time
+  std::optional<std::filesystem::path> screenshotOnQuit;
+};
+
+// Whether SDL can open a real window here; `why` says what is missing when it cannot.
+bool displayAvailable(std::string& why);
+
+class WindowGame {
+ public:
+  // The context is the caller's (a visible window, or a hidden one in tests).
+  WindowGame(engine::GlContext& context, const WindowGameOptions& options);
+  ~WindowGame();
+  WindowGame(const WindowGame&) = delete;
+  WindowGame& operator=(const WindowGame&) = delete;
+
+  // Loads the boot scene and runs its first frame.
+  void boot();
+  // One pass of the loop: the window's events, the engine's frame of dt, drawing, the swap.
+  // False once the player has quit.
+  bool step(double dt);
+  // Steps with real frame times until the player quits; the process exit code.
+  int run();
+
+  void handleEvent(const SDL_Event& event);
+  // Window coordinates (points from the top-left) to the game's screen pixels (from the
+  // bottom-left of the 9:16 area); false when the point lies in the bars.
+  bool toScreen(float windowX, float windowY, engine::Vec2& screen) const;
+
+  engine::Engine& engine() { return *engine_; }
+  GameView& view() { return *view_; }
+  engine::DesktopHost& host() { return *host_; }
+  bool quitRequested() const { return quit_; }
+
+ private:
+  void feedTouches();
+  void layoutScreen();
+  void writeScreenshot(const std::filesystem::path& file);
+  void toggleFullscreen();
+
+  engine::GlContext& context_;
+  WindowGameOptions options_;
+  engine::ConsoleSink console_;
+  engine::Log prefsLog_;
+  std::unique_ptr<engine::PrefStore> prefs_;
+  std::unique_ptr<engine::Engine> engine_;
+  engine::DesktopHost* host_ = nullptr;
+  std::unique_ptr<GameView> view_;
+  TouchTracker touches_;
+  std::vector<engine::Touch> frameTouches_;
+  std::vector<int> gameFingers_;  // fingers whose Began the game has seen
+  bool quit_ = false;
+  bool screenshotWanted_ = false;
+};
+
+// Opens the window and plays until it closes. Throws engine::GlContextError when no window opens.
+int runWindowGame(const WindowGameOptions& options);
+
+}  // namespace app

@@ -1,0 +1,178 @@
+// The window's side of play, on a hidden window: SDL events to the game's touches, the host's
+// stand-ins taking touches, the keys, quitting.
+#include "app/window_game.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app_test_support.h"
+#include "engine/host/host_bridge.h"
+
+namespace app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ka-window-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Pictures");
+    setenv("HOME", dir.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    try {
+      // 600 x 960: the 540 x 960 game area with 30-pixel bars left and right.
+      context = hiddenContext(600, 960);
+    } catch (const engine::GlContextError& e) {
+      FAIL() << "no GL ES context in this environment: " << e.what();
+    }
+    WindowGameOptions options;
+    options.contentRoot = KA_CONTENT_DIR;
+    options.prefsFile = dir / "prefs.json";
+    options.sound = false;
+    game = std::make_unique<WindowGame>(*context, options);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    game.reset();
+    context.reset();
+    fs::remove_all(dir);
+  }
+
+  void mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.which = which;
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.which = which;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+  void finger(Uint32 type, float x, float y, SDL_TouchID device = 5) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = 9;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+  void key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+  // One step; what the game saw as "phase@x,y" of its first touch, or "none".
+  std::string stepAndSee() {
+    EXPECT_TRUE(game->step(1.0 / 60));
+    engine::Input& in = game->engine().input();
+    if (in.touchCount() == 0) return "none";
+    const engine::Touch& t = in.touch(0);
+    return std::string(engine::touchPhaseName(t.phase)) + "@" + std::to_string(static_cast<int>(t.position.x)) + "," +
+           std::to_string(static_cast<int>(t.position.y));
+  }
+
+  fs::path dir;
+  std::unique_ptr<engine::GlContext> context;
+  std::unique_ptr<WindowGame> game;
+};
+
+TEST_F(WindowGameTest, WindowPointsMapIntoTheLetterboxedScreenFromItsBottomLeft) {
+  engine::Vec2 p;
+  EXPECT_TRUE(game->toScreen(300, 480, p));
+  EXPECT_FLOAT_EQ(p.x, 270);
+  EXPECT_FLOAT_EQ(p.y, 480);
+  EXPECT_TRUE(game->toScreen(30, 960, p));
+  EXPECT_FLOAT_EQ(p.x, 0);
+  EXPECT_FLOAT_EQ(p.y, 0);
+  EXPECT_FALSE(game->toScreen(10, 100, p)) << "the bars are not part of the screen";
+  EXPECT_EQ(game->engine().input().screenWidth, 540);
+  EXPECT_EQ(game->engine().input().screenHeight, 960);
+}
+
+TEST_F(WindowGameTest, TheMouseIsTheFirstFingerAndSdlsCopiesAreNotCountedTwice) {
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 100);
+  EXPECT_EQ(stepAndSee(), "began@270,860");
+  mouse(SDL_MOUSEMOTION, 330, 100);
+  EXPECT_EQ(stepAndSee(), "moved@300,860");
+  EXPECT_EQ(stepAndSee(), "stationary@300,860");
+  mouse(SDL_MOUSEBUTTONUP, 330, 160);
+  EXPECT_EQ(stepAndSee(), "ended@300,800");
+  EXPECT_EQ(stepAndSee(), "none");
+
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 100, SDL_TOUCH_MOUSEID);  // SDL's mouse copy of a touch
+  finger(SDL_FINGERDOWN, 0.5f, 0.5f, SDL_MOUSE_TOUCHID);      // SDL's touch copy of the mouse
+  EXPECT_EQ(stepAndSee(), "none");
+
+  finger(SDL_FINGERDOWN, 0.5f, 0.25f);
+  EXPECT_EQ(stepAndSee(), "began@270,720");
+  finger(SDL_FINGERUP, 0.5f, 0.25f);
+  EXPECT_EQ(stepAndSee(), "ended@270,720");
+
+  mouse(SDL_MOUSEBUTTONDOWN, 10, 100);
+  EXPECT_EQ(stepAndSee(), "none") << "a press in the bars is no touch";
+}
+
+TEST_F(WindowGameTest, AVideoStandInTakesTouchesFromTheGameAndItsCloseButtonEndsIt) {
+  engine::CaptureSink log;
+  game->engine().log().addSink(&log);
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 500);
+  EXPECT_EQ(stepAndSee(), "began@270,460");
+  game->host().callStatic({"", "showVideo", {}});
+  EXPECT_TRUE(HostOverlay::covering(game->engine()));
+  EXPECT_EQ(stepAndSee(), "canceled@270,460") << "the finger the game held is taken away";
+  mouse(SDL_MOUSEBUTTONUP, 300, 500);
+  EXPECT_EQ(stepAndSee(), "none");
+
+  // The close button, in window points: screen (x, y) is window (x + 30, 960 - y).
+  engine::Rect close = HostOverlay::closeButtonRect({540, 960});
+  int cx = static_cast<int>(close.center().x) + 30, cy = 960 - static_cast<int>(close.center().y);
+  mouse(SDL_MOUSEBUTTONDOWN, cx, cy);
+  EXPECT_EQ(stepAndSee(), "none");
+  EXPECT_TRUE(HostOverlay::covering(game->engine())) << "a press alone does not close it";
+  mouse(SDL_MOUSEBUTTONUP, cx, cy);
+  EXPECT_EQ(stepAndSee(), "none");
+  EXPECT_FALSE(HostOverlay::covering(game->engine()));
+  // The host's answer went to the game (which has no ad manager here, hence the warning).
+  int closes = 0;
+  for (const auto& line : log.lines) closes += line.text.find("onVideoClose") != std::string::npos;
+  EXPECT_EQ(closes, 1);
+
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 500);
+  EXPECT_EQ(stepAndSee(), "began@270,460") << "the game has its touches back";
+  game->engine().log().removeSink(&log);
+}
+
+TEST_F(WindowGameTest, F12WritesAScreenshotIntoThePicturesFolderAndClosingQuits) {
+  key(SDLK_F12);
+  EXPECT_TRUE(game->step(1.0 / 60));
+  int shots = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "Pictures")) {
+    ++shots;
+    EXPECT_EQ(entry.path().extension(), ".png");
+    EXPECT_GT(fs::file_size(entry.path()), 100u);
+  }
+  EXPECT_EQ(shots, 1);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(game->step(1.0 / 60));
+  EXPECT_TRUE(game->quitRequested());
+}
+
+}  // namespace
+}  // namespace app::testing
