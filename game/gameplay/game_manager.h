@@ -1,6 +1,7 @@
 #pragma once
 // The level scene's controller: which level is active, the pages, the standing roles, the win
 // and the next level. The punch mechanic is the other half of this component.
+#include <deque>
 #include <string>
 
 #include "engine/scene/engine.h"
@@ -13,6 +14,13 @@ class LevelPage_ZAP;
 class GamePage_ZAP;
 class ResultPanel;
 class SettingPanel;
+}  // namespace game
+
+namespace engine::ui {
+class Canvas;
+}
+
+namespace game {
 
 class GameManager_ZAP : public engine::Component {
  public:
@@ -27,6 +35,22 @@ class GameManager_ZAP : public engine::Component {
   engine::Ref<engine::Transform> fist;
   engine::Ref<engine::Transform> stick;
   engine::Ref<engine::Transform> aimIcon;
+  // The punch mechanic's scene-set parts.
+  engine::Ref<engine::ui::Canvas> uiCanvas;
+  engine::Ref<engine::Transform> mainCamera;
+  int clickableLayer = 1;
+  engine::Ref<engine::SceneObject> hitRoleEffects;
+  engine::Ref<engine::SceneObject> hitObjectEffects;
+  engine::Ref<engine::Transform> effectsRoot;
+  // Fixed by the constructor.
+  float maxHitRange = 15;
+  float maxAimRange = 5;
+  engine::Vec3 aimOffset{0, 1, 0};
+  float knockbackForce = 15;
+  float upwardForce = 15;
+  // Inactive effect instances, oldest first.
+  std::deque<engine::Ref<engine::SceneObject>> hitRoleEffectPool;
+  std::deque<engine::Ref<engine::SceneObject>> hitObjectEffectPool;
 
   bool isStartGame = false;
   engine::Vec3 initFistPosition;
@@ -47,6 +71,15 @@ class GameManager_ZAP : public engine::Component {
 
   // The punch half runs here, before JudgeEnd, every frame.
   void PunchController();
+  void ShowAim();
+  void HideAim();
+  void Extend(float length, engine::Vec3 extendDirection, float offsetY, float offsetZ);
+  void fistReturnBack();
+  void HandleClick(engine::SceneObject& clickedObject, engine::Vec3 hitPos);
+  void ShowHitRoleEffect(engine::Vec3 pos);
+  void ShowHitObjectEffect(engine::Vec3 pos);
+  engine::SceneObject* GetHitRoleEffect();
+  engine::SceneObject* GetHitObjectEffect();
 
   template <typename V>
   void fields(V& v) {
@@ -60,6 +93,12 @@ class GameManager_ZAP : public engine::Component {
     v("fist", fist);
     v("stick", stick);
     v("aimIcon", aimIcon);
+    v("uiCanvas", uiCanvas);
+    v("mainCamera", mainCamera);
+    v("clickableLayer", clickableLayer);
+    v("hitRoleEffects", hitRoleEffects);
+    v("hitObjectEffects", hitObjectEffects);
+    v("effectsRoot", effectsRoot);
     v("isStartGame", isStartGame);
     v("initFistPosition", initFistPosition);
     v("initLength", initLength);
@@ -81,6 +120,11 @@ class GameManager_ZAP : public engine::Component {
   void OnOpenSettingPanel(const ValueArray& parameters);
   void OnCloseSettingPanel(const ValueArray& parameters);
   void OnRoleCollider(const ValueArray& parameters);
+
+  engine::Routine WaitAndRecycle(engine::Ref<engine::SceneObject> effects,
+                                 std::deque<engine::Ref<engine::SceneObject>>* pool);
+  engine::SceneObject* TakeEffect(const engine::Ref<engine::SceneObject>& templ,
+                                  std::deque<engine::Ref<engine::SceneObject>>& pool);
 
   // The level whose roles curLevelRoles was last filled with.
   engine::Ref<LevelManager> rolesFilledFor_;

@@ -1,5 +1,6 @@
 #pragma once
-// A level: the root of one level under the level root, listing its roles.
+// A level: the root of one level under the level root, listing its roles and placing the main
+// camera whenever it becomes active.
 #include <vector>
 
 #include "engine/scene/engine.h"
@@ -12,6 +13,12 @@ class LevelManager : public engine::Component {
   engine::Vec3 CameraEularRotation;
   engine::Vec3 CameraPostion;
 
+  // The standard camera pose, used where a level leaves its own at (0, 0, 0).
+  static constexpr engine::Vec3 kStandardCameraEuler{11.324f, 0.641f, 0.152f};
+  static constexpr engine::Vec3 kStandardCameraPosition{0, 2.451f, -0.159f};
+
+  void onEnable() override;
+
   // Called each time play of the level starts.
   virtual void GameStart() {}
 
@@ -21,6 +28,10 @@ class LevelManager : public engine::Component {
     v("CameraEularRotation", CameraEularRotation);
     v("CameraPostion", CameraPostion);
   }
+
+ protected:
+  // Sets the integer "arg" on the animator of every listed role that has one.
+  void SetRolesArg(int value);
 };
 
 }  // namespace game

@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""Writes the role rig, the wooden box, the hit effects and the 20 level prefabs.
+
+The JSON files beside this script are its output and are committed; edit the tables here and
+run it again (python3 content/prefabs/levels/make_levels.py) rather than editing them by hand.
+"""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PREFABS = os.path.dirname(HERE)
+
+
+def write(path, obj):
+    with open(path, "w") as f:
+        json.dump(obj, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+# ---------------------------------------------------------------------------------------------
+# The role rig: Bullet's ragdoll demo proportions at 0.85 scale, limbs hanging along -y, the body
+# facing +z. Each bone's origin sits at its joint; 11 bodies (Chest only carries head and arms).
+SKIN = [0.96, 0.80, 0.66, 1]
+SHOE = [0.20, 0.18, 0.16, 1]
+
+
+def capsule(radius, height, centre, colour):
+    return [
+        {"type": "CapsuleCollider", "radius": radius, "height": height, "center": centre},
+        {"type": "MeshRenderer", "shape": "capsule", "radius": radius, "height": height, "offset": centre,
+         "color": colour},
+    ]
+
+
+def box(size, centre, colour):
+    return [
+        {"type": "BoxCollider", "size": size, "center": centre},
+        {"type": "MeshRenderer", "shape": "box", "size": size, "offset": centre, "color": colour},
+    ]
+
+
+def body(extra=None):
+    return [{"type": "Rigidbody", "mass": 0.3, "isKinematic": True, "drag": 0.05, "angularDrag": 0.8}] + (extra or [])
+
+
+def hinge(connected, axis, lo, hi):
+    return {"type": "HingeJoint", "connectedBody": connected, "axis": axis, "useLimits": True,
+            "limits": {"min": lo, "max": hi}}
+
+
+def cone(connected, axis, swing_axis, lo, hi, s1, s2):
+    return {"type": "CharacterJoint", "connectedBody": connected, "axis": axis, "swingAxis": swing_axis,
+            "lowTwistLimit": lo, "highTwistLimit": hi, "swing1Limit": s1, "swing2Limit": s2}
+
+
+def bone(name, pos, components, children=None):
+    o = {"name": name, "transform": {"position": pos}, "components": components}
+    if children:
+        o["children"] = children
+    return o
+
+
+def arm(side, x, shirt):
+    upper = f"UpperArm_{side}"
+    lower = f"LowerArm_{side}"
+    return bone(upper, [x, 0.10, 0],
+                body(capsule(0.05, 0.32, [0, -0.14, 0], shirt)
+                     + [cone("Hips/Spine", [0, -1, 0], [1, 0, 0], -30, 30, 80, 70)]),
+                [bone(lower, [0, -0.29, 0],
+                      body(capsule(0.045, 0.30, [0, -0.13, 0], SKIN)
+                           + [hinge(f"Hips/Spine/Chest/{upper}", [1, 0, 0], -120, 0)]))])
+
+
+def leg(side, x, pants):
+    upper = f"UpperLeg_{side}"
+    lower = f"LowerLeg_{side}"
+    return bone(upper, [x, -0.06, 0],
+                body(capsule(0.07, 0.44, [0, -0.19, 0], pants)
+                     + [cone("Hips", [0, -1, 0], [1, 0, 0], -20, 20, 60, 30)]),
+                [bone(lower, [0, -0.40, 0],
+                      body(capsule(0.055, 0.42, [0, -0.19, 0], pants)
+                           + box([0.1, 0.06, 0.18], [0, -0.39, 0.04], SHOE)[1:]
+                           + [hinge(f"Hips/{upper}", [1, 0, 0], 0, 120)]))])
+
+
+def role_rig(shirt, pants):
+    chest = {"name": "Chest", "transform": {"position": [0, 0.28, 0]},
+             "children": [
+                 bone("Head", [0, 0.16, 0],
+                      body([{"type": "SphereCollider", "radius": 0.12, "center": [0, 0.12, 0]},
+                            {"type": "MeshRenderer", "shape": "sphere", "radius": 0.12, "offset": [0, 0.12, 0],
+                             "color": SKIN},
+                            cone("Hips/Spine", [0, 1, 0], [1, 0, 0], -45, 45, 40, 40)])),
+                 arm("L", -0.21, shirt),
+                 arm("R", 0.21, shirt),
+             ]}
+    spine = bone("Spine", [0, 0.10, 0],
+                 body(capsule(0.13, 0.48, [0, 0.17, 0], shirt) + [hinge("Hips", [1, 0, 0], -30, 60)]), [chest])
+    # The pelvis lies across the body (a capsule along x), drawn as a box.
+    hips = bone("Hips", [0, 0.86, 0],
+                body([{"type": "CapsuleCollider", "radius": 0.12, "height": 0.36, "direction": 0},
+                      {"type": "MeshRenderer", "shape": "box", "size": [0.36, 0.2, 0.22], "color": pants}]),
+                [spine, leg("L", -0.1, pants), leg("R", 0.1, pants)])
+    return {"name": "Role", "tag": "role",
+            "components": [{"type": "Animator", "controller": "role"}, {"type": "Role"}],
+            "children": [hips]}
+
+
+ROLE_COLOURS = {
+    "role": ([0.25, 0.45, 0.85, 1], [0.2, 0.22, 0.3, 1]),
+    "role_red": ([0.85, 0.25, 0.22, 1], [0.25, 0.22, 0.2, 1]),
+    "role_green": ([0.3, 0.7, 0.35, 1], [0.3, 0.25, 0.2, 1]),
+    "role_yellow": ([0.92, 0.78, 0.2, 1], [0.2, 0.3, 0.45, 1]),
+}
+
+# ---------------------------------------------------------------------------------------------
+# A wooden box of eight pieces that the punch breaks apart.
+WOOD = [0.72, 0.5, 0.28, 1]
+WOOD_DARK = [0.6, 0.4, 0.22, 1]
+
+
+def wooden_box():
+    pieces = []
+    h = 0.14
+    n = 0
+    for ix in (-1, 1):
+        for iy in (-1, 1):
+            for iz in (-1, 1):
+                n += 1
+                colour = WOOD if (ix + iy + iz) % 4 else WOOD_DARK
+                pieces.append({"name": f"Piece_{n}", "transform": {"position": [ix * h, iy * h, iz * h]},
+                               "components": [{"type": "Rigidbody", "mass": 0.2, "isKinematic": True},
+                                              {"type": "BoxCollider", "size": [0.27, 0.27, 0.27]},
+                                              {"type": "MeshRenderer", "shape": "box", "size": [0.27, 0.27, 0.27],
+                                               "color": colour}]})
+    return {"name": "WoodenBox", "tag": "box",
+            "components": [{"type": "BoxCollider", "size": [0.56, 0.56, 0.56]}, {"type": "WoodenBox"}],
+            "children": pieces}
+
+
+# ---------------------------------------------------------------------------------------------
+# The two hit effects: short bursts whose duration is how long an instance stays out of its pool.
+def effects():
+    write(os.path.join(PREFABS, "effects", "hit_role.json"),
+          {"name": "HitRoleEffect", "active": False,
+           "components": [{"type": "ParticleEffect", "duration": 0.6, "burstCount": 16, "lifetime": 0.5,
+                           "speed": 3.5, "startColor": [1, 0.9, 0.35, 1], "endColor": [1, 0.35, 0.1, 0],
+                           "startSize": 0.18, "endSize": 0.04, "gravity": 0.5}]})
+    write(os.path.join(PREFABS, "effects", "hit_object.json"),
+          {"name": "HitObjectEffect", "active": False,
+           "components": [{"type": "ParticleEffect", "duration": 0.4, "burstCount": 10, "lifetime": 0.35,
+                           "speed": 2.0, "startColor": [0.9, 0.85, 0.75, 1], "endColor": [0.6, 0.55, 0.5, 0],
+                           "startSize": 0.12, "endSize": 0.03, "gravity": 1}]})
+
+
+# ---------------------------------------------------------------------------------------------
+# Levels. Roles are knocked along +z and upwards, so a role standing behind and a little above
+# another is where a flying ragdoll lands: that is how chain reactions are staged.
+FLOOR = [0.55, 0.62, 0.5, 1]
+STONE = [0.6, 0.6, 0.64, 1]
+PLANK = [0.66, 0.52, 0.36, 1]
+
+
+def solid(name, pos, size, colour, tag=None, rotation=None, extra=None):
+    o = {"name": name, "transform": {"position": pos},
+         "components": [{"type": "BoxCollider", "size": size},
+                        {"type": "MeshRenderer", "shape": "box", "size": size, "color": colour}] + (extra or [])}
+    if rotation:
+        o["transform"]["rotation"] = rotation
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+def ground():
+    return solid("Ground", [0, -0.05, 7], [10, 0.1, 12], FLOOR)
+
+
+def role(name, pos, pose="Idle", variant="role", yaw=180, extra_components=None, children=None):
+    o = {"prefab": f"prefabs/{variant}.json", "name": name,
+         "transform": {"position": pos, "rotation": [0, yaw, 0]},
+         "components": [{"type": "Role", "currentAnimation": pose}] + (extra_components or [])}
+    if children:
+        o["children"] = children
+    return o
+
+
+def box_at(name, pos):
+    return {"prefab": "prefabs/box.json", "name": name, "transform": {"position": pos}}
+
+
+def platform(name, x, z, top, width=1.0, depth=1.0, colour=STONE):
+    return solid(name, [x, top / 2, z], [width, top, depth], colour)
+
+
+def level(n, roles, props, manager="LevelManager", manager_fields=None, extra_components=None):
+    fields = {"type": manager, "roles": [r["name"] for r in roles]}
+    fields.update(manager_fields or {})
+    return {"name": f"Level_{n}", "components": [fields] + (extra_components or []),
+            "children": [ground()] + props + roles}
+
+
+VARIANTS = ["role", "role_red", "role_green", "role_yellow"]
+
+
+def v(i):
+    return VARIANTS[i % len(VARIANTS)]
+
+
+def levels():
+    L = {}
+    L[1] = level(1, [role("Bob_1", [0, 0, 6])], [])
+    L[2] = level(2, [role("Bob_2", [-0.5, 0, 6]), role("Tom_2", [0.5, 0, 6.4], "Tiaoxin", v(1))], [])
+    L[3] = level(3, [role("Bob_3", [-0.9, 0, 6]), role("Tom_3", [0, 0, 6], "ZuoZhanli", v(1)),
+                     role("Max_3", [0.9, 0, 6], "Sikao", v(2))], [])
+    L[4] = level(4, [role("Bob_4", [0, 0, 5.6], "Wobble"), role("Tom_4", [0, 0.5, 7.2], "Tiaoxin", v(1))],
+                 [platform("Step", 0, 7.2, 0.5, 1.4, 1.2)])
+    L[5] = level(5, [role("Ann_5", [-0.6, 0, 5.8], "KouJiao", v(3)), role("Ben_5", [-0.3, 0.4, 7.0], "Sikao", v(1)),
+                     role("Cid_5", [0.7, 0, 6.4], "JieShou", v(2))],
+                 [platform("Crate", -0.3, 7.0, 0.4, 1.0, 1.0, PLANK), box_at("Box_1", [0.0, 0.28, 6.0])])
+    L[6] = level(6, [role("Dan_6", [0, 1.0, 6.6], "Sikao", v(2)), role("Eve_6", [-0.8, 0, 6.2], "Tiaoxin", v(3))],
+                 [platform("Tower", 0, 6.6, 1.0, 0.8, 0.8), box_at("Box_1", [0.8, 0.28, 6.0]),
+                  box_at("Box_2", [0.8, 0.84, 6.0])])
+    # Level 7: the button opens the door in front of the second role.
+    L[7] = level(7, [role("Gus_7", [-0.7, 0, 6.0], "Tiaoxin", v(1)), role("Hal_7", [0.55, 0, 7.2], "Cesuo", v(2))],
+                 [solid("Wall_L", [0.05, 0.9, 6.5], [0.1, 1.8, 1.0], STONE),
+                  solid("Wall_R", [1.05, 0.9, 6.5], [0.1, 1.8, 1.0], STONE),
+                  solid("Roof", [0.55, 1.85, 6.7], [1.1, 0.1, 1.4], STONE),
+                  {"name": "Door", "transform": {"position": [0.1, 0, 6.0]},
+                   "children": [solid("Panel", [0.45, 0.9, 0], [0.9, 1.8, 0.06], PLANK)]},
+                  solid("Button", [-0.2, 0.6, 5.6], [0.2, 0.2, 0.1], [0.9, 0.2, 0.2, 1], tag="btn"),
+                  platform("ButtonPost", -0.2, 5.65, 0.5, 0.1, 0.1)],
+                 extra_components=[{"type": "LevelTrigger_7", "door": "Door"}])
+    L[8] = level(8, [role("Ivy_8", [-0.4, 0, 5.8], "Qidao", v(3)), role("Jon_8", [-0.2, 0, 6.7], "Idle", v(0)),
+                     role("Kim_8", [0.1, 0, 7.6], "ZuoZuoGoushou", v(1))], [])
+    L[9] = level(9, [role("Lou_9", [-0.7, 0, 5.8], "JieShou", v(2)), role("Mia_9", [0.7, 0, 5.8], "KouJiao", v(3)),
+                     role("Ned_9", [0, 0.6, 7.4], "Zhenyinvshen", v(1))],
+                 [platform("Stage", 0, 7.4, 0.6, 2.0, 1.2), box_at("Box_1", [0, 0.28, 6.2])])
+    L[10] = level(10, [role("Oda_10", [-1.0, 0, 6.2], "Tiaoxin", v(0)), role("Pam_10", [-0.35, 0.3, 6.6], "Sikao", v(1)),
+                       role("Quin_10", [0.35, 0.6, 7.0], "Qidao", v(2)), role("Rex_10", [1.0, 0.9, 7.4], "Wobble", v(3))],
+                  [platform("Step_1", -0.35, 6.6, 0.3, 0.7, 0.8), platform("Step_2", 0.35, 7.0, 0.6, 0.7, 0.8),
+                   platform("Step_3", 1.0, 7.4, 0.9, 0.7, 0.8)])
+    # Level 11: the middle role spins on the spot until it is knocked down.
+    L[11] = level(11, [role("Sam_11", [0, 0, 6.2], "Xuanzhuan", v(1),
+                            extra_components=[{"type": "Level11_Role_RotateAni"}]),
+                       role("Tia_11", [-0.9, 0, 6.6], "Tiaoxin", v(2)), role("Uma_11", [0.9, 0, 6.6], "Idle", v(3))], [])
+    # Level 12: one role turns on a turntable and steps off it when it falls; another spins slowly.
+    L[12] = level(12, [role("Vic_12", [-0.6, 0.2, 6.4], "Sikao", v(2)),
+                       role("Wes_12", [0.8, 0, 6.2], "Xuanzhuan", v(3),
+                            extra_components=[{"type": "Level12_Role_RotateAni1"}])],
+                  [{"name": "Turntable", "transform": {"position": [-0.6, 0, 6.4]},
+                    "components": [{"type": "Level12_Role_RotateAni1"}],
+                    "children": [solid("Disc", [0, 0.1, 0], [1.0, 0.2, 1.0], STONE)]}])
+    # Vic_12 rides the turntable: moved under it after the level is built (see below).
+    L[13] = level(13, [role("Xan_13", [-0.5, 0, 5.8], "Dadishu", v(0)), role("Yul_13", [-0.3, 0, 6.8], "Sikao", v(1)),
+                       role("Zed_13", [0.6, 0, 6.2], "Bangqiu", v(2))],
+                  [box_at("Box_1", [0.2, 0.28, 6.9]), box_at("Box_2", [-1.0, 0.28, 6.5])])
+    L[14] = level(14, [role("Abe_14", [0, 1.2, 6.4], "JinjiDuli", v(3)), role("Bea_14", [-0.9, 0, 6.0], "Niaoji", v(1)),
+                       role("Cal_14", [0.9, 0, 6.0], "Juepigu", v(2))],
+                  [platform("Pillar", 0, 6.4, 1.2, 0.6, 0.6)])
+    L[15] = level(15, [role("Dot_15", [-0.5, 0, 6.2], "Idle", v(0)), role("Eli_15", [0.5, 0, 6.6], "Idle", v(2))],
+                  [{"name": "UFO", "transform": {"position": [-3.0, 4.0, 4.0]},
+                    "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.35, "size": [2, 0.5, 2],
+                                    "color": [0.7, 0.75, 0.85, 1]}],
+                    "children": [{"name": "Dome", "transform": {"position": [0, 0.12, 0]},
+                                  "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.18,
+                                                  "color": [0.5, 0.85, 0.95, 1]}]}]}],
+                  manager="Level_15",
+                  manager_fields={"UFO": "UFO", "CameraPostion": [0, 2.7, -2.2], "CameraEularRotation": [12, 0, 0]})
+    L[16] = level(16, [role("Fay_16", [-0.7, 0, 6.0], "CemianNaqiang", v(1)), role("Gil_16", [0.2, 0, 6.6], "Qiche", v(2)),
+                       role("Hum_16", [0.9, 0.5, 7.4], "Shuiluohan", v(3))],
+                  [platform("Ledge", 0.9, 7.4, 0.5, 0.9, 0.9), box_at("Box_1", [-0.2, 0.28, 6.0])], manager="Level_16")
+    L[17] = level(17, [role("Ida_17", [-0.45, 0, 5.8], "Houkongfan", v(0)), role("Jed_17", [-0.15, 0, 6.6], "Idle", v(1)),
+                       role("Kay_17", [0.15, 0, 7.4], "Tiaoxin", v(2)), role("Lex_17", [0.45, 0, 8.2], "Sikao", v(3))],
+                  [], manager_fields={"CameraPostion": [0, 2.8, -0.8]})
+    L[18] = level(18, [role("Moe_18", [0.55, 0, 7.2], "Dangqiuqian", v(3)), role("Nia_18", [-0.8, 0, 6.4], "Diao", v(1))],
+                  [solid("Wall_L", [0.05, 0.9, 6.5], [0.1, 1.8, 1.0], STONE),
+                   solid("Wall_R", [1.05, 0.9, 6.5], [0.1, 1.8, 1.0], STONE),
+                   solid("Roof", [0.55, 1.85, 6.7], [1.1, 0.1, 1.4], STONE),
+                   {"name": "Door", "transform": {"position": [0.1, 0, 6.0]},
+                    "children": [solid("Panel", [0.45, 0.9, 0], [0.9, 1.8, 0.06], PLANK)]},
+                   solid("Button", [-0.25, 0.6, 5.6], [0.2, 0.2, 0.1], [0.2, 0.5, 0.9, 1], tag="btn"),
+                   platform("ButtonPost", -0.25, 5.65, 0.5, 0.1, 0.1), box_at("Box_1", [-1.2, 0.28, 6.0])],
+                  extra_components=[{"type": "LevelTrigger_18", "door": "Door"}])
+    L[19] = level(19, [role("Ody_19", [-0.9, 0, 5.8], "Tiaoxin", v(2)), role("Pia_19", [-0.3, 0.4, 6.6], "KouJiao", v(3)),
+                       role("Qas_19", [0.3, 0.8, 7.4], "Sikao", v(0)), role("Rua_19", [0.9, 0, 6.0], "JieShou", v(1))],
+                  [platform("Step_1", -0.3, 6.6, 0.4, 0.8, 0.8), platform("Step_2", 0.3, 7.4, 0.8, 0.8, 0.8),
+                   box_at("Box_1", [0.3, 0.28, 5.8])])
+    L[20] = level(20, [role("Sid_20", [-0.35, 0, 6.3], "Idle", v(1), yaw=90),
+                       role("Tex_20", [0.35, 0, 6.3], "Idle", v(2), yaw=270)], [], manager="Level_20")
+
+    # Vic_12 on the turntable, with the level root to fall back to.
+    lv = L[12]
+    vic = next(c for c in lv["children"] if c.get("name") == "Vic_12")
+    lv["children"].remove(vic)
+    vic["transform"]["position"] = [0, 0.2, 0]
+    vic["components"].append({"type": "Level_12_Role", "levelRoot": "."})
+    table = next(c for c in lv["children"] if c.get("name") == "Turntable")
+    table["children"].append(vic)
+    lv["components"][0]["roles"] = ["Turntable/Vic_12", "Wes_12"]
+    return L
+
+
+def main():
+    for name, (shirt, pants) in ROLE_COLOURS.items():
+        write(os.path.join(PREFABS, f"{name}.json"), role_rig(shirt, pants))
+    write(os.path.join(PREFABS, "box.json"), wooden_box())
+    effects()
+    for n, lv in levels().items():
+        write(os.path.join(HERE, f"level_{n:02d}.json"), lv)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,19 @@
+#include "game/gameplay/level_triggers.h"
+
+#include "engine/animation/tween.h"
+#include "game/audio/audio_manager.h"
+
+namespace game {
+
+void DoorTrigger::Trigger(const ValueArray&) {
+  if (isTrigger) return;
+  isTrigger = true;
+  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX("btntrigger", 1, 1);
+  if (!door) {
+    engine().log().warning("no door set on " + object().path());
+    return;
+  }
+  engine::doLocalRotate(*door, OpenAngles(), 0.5f, engine::RotateMode::Fast);
+}
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#include "game/gameplay/physics_access.h"
+
+#include <memory>
+
+#include "engine/physics/physics.h"
+
+namespace game::phys {
+
+using engine::Rigidbody;
+using engine::Vec3;
+
+bool isKinematic(const Rigidbody& b) { return b.isKinematic(); }
+void setKinematic(Rigidbody& b, bool kinematic) { b.setKinematic(kinematic); }
+float mass(const Rigidbody& b) { return b.mass(); }
+void setMass(Rigidbody& b, float m) { b.setMass(m); }
+Vec3 velocity(const Rigidbody& b) { return b.velocity(); }
+void stop(Rigidbody& b) {
+  b.setVelocity(Vec3::zero());
+  b.setAngularVelocity(Vec3::zero());
+}
+void setContinuousCollision(Rigidbody& b) { b.setCollisionDetectionMode(engine::CollisionDetectionMode::Continuous); }
+void addImpulse(Rigidbody& b, Vec3 impulse) { b.AddForce(impulse, engine::ForceMode::Impulse); }
+void addTorque(Rigidbody& b, Vec3 torque) { b.AddTorque(torque, engine::ForceMode::Force); }
+void addExplosionImpulse(Rigidbody& b, float strength, Vec3 centre, float radius, float upwardsModifier) {
+  b.AddExplosionForce(strength, centre, radius, upwardsModifier, engine::ForceMode::Impulse);
+}
+
+engine::Collider* colliderOn(const engine::SceneObject& o) { return o.getComponent<engine::Collider>(); }
+void setColliderEnabled(engine::Collider& c, bool enabled) { c.setEnabled(enabled); }
+
+void makeFrictionless(engine::SceneObject& root) {
+  // One material for the whole role, as the rig shares it.
+  auto m = std::make_shared<engine::PhysicsMaterialAsset>();
+  m->staticFriction = 0;
+  m->dynamicFriction = 0;
+  m->bounciness = 0;
+  for (engine::Collider* c : root.getComponentsInChildren<engine::Collider>(true)) c->setMaterial(m);
+}
+
+Rigidbody* bodyOn(const engine::SceneObject& o) { return o.getComponent<Rigidbody>(); }
+engine::SceneObject& objectOf(Rigidbody& b) { return b.object(); }
+
+std::vector<Rigidbody*> bodiesIn(const engine::SceneObject& root) { return root.getComponentsInChildren<Rigidbody>(); }
+engine::Ref<Rigidbody> refTo(Rigidbody* b) { return engine::Ref<Rigidbody>(b); }
+
+std::optional<PunchHit> raycast(engine::Engine& e, Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
+  auto hit = engine::Physics::Raycast(e, engine::Ray{origin, direction}, maxDistance, static_cast<uint32_t>(layerMask));
+  if (!hit || !hit->collider) return std::nullopt;
+  return PunchHit{&hit->collider->object(), hit->point};
+}
+
+}  // namespace game::phys

@@ -1,0 +1,53 @@
+#pragma once
+// The few rigid-body and collider operations the gameplay code uses, in one place, so that the
+// game reads the same whatever the physics components call them.
+#include <optional>
+#include <vector>
+
+#include "engine/math/vec3.h"
+#include "engine/scene/engine.h"
+
+namespace engine {
+class Rigidbody;
+class Collider;
+}  // namespace engine
+
+namespace game::phys {
+
+bool isKinematic(const engine::Rigidbody& b);
+void setKinematic(engine::Rigidbody& b, bool kinematic);
+float mass(const engine::Rigidbody& b);
+void setMass(engine::Rigidbody& b, float mass);
+engine::Vec3 velocity(const engine::Rigidbody& b);
+void stop(engine::Rigidbody& b);  // linear and angular velocity to zero
+void setContinuousCollision(engine::Rigidbody& b);
+void addImpulse(engine::Rigidbody& b, engine::Vec3 impulse);
+// Continuous-force torque, applied over the next fixed step.
+void addTorque(engine::Rigidbody& b, engine::Vec3 torque);
+void addExplosionImpulse(engine::Rigidbody& b, float strength, engine::Vec3 centre, float radius,
+                         float upwardsModifier);
+
+// The first collider on the object, if any.
+engine::Collider* colliderOn(const engine::SceneObject& o);
+void setColliderEnabled(engine::Collider& c, bool enabled);
+// Friction 0, bounciness 0 on every collider of the hierarchy (inactive parts included).
+void makeFrictionless(engine::SceneObject& root);
+
+engine::Rigidbody* bodyOn(const engine::SceneObject& o);
+engine::SceneObject& objectOf(engine::Rigidbody& b);
+
+struct PunchHit {
+  engine::SceneObject* object = nullptr;  // the hit collider's object
+  engine::Vec3 point;
+};
+std::optional<PunchHit> raycast(engine::Engine& e, engine::Vec3 origin, engine::Vec3 direction, float maxDistance,
+                                int layerMask);
+
+}  // namespace game::phys
+
+namespace game::phys {
+// Rigid bodies on active objects of the hierarchy: the root's own first, then depth-first.
+std::vector<engine::Rigidbody*> bodiesIn(const engine::SceneObject& root);
+// Handles to bodies, held by gameplay components.
+engine::Ref<engine::Rigidbody> refTo(engine::Rigidbody* b);
+}  // namespace game::phys

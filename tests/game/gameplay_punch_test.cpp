@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/animation/particle_effect.h"
+#include "game/gameplay/camera_shake.h"
+#include "gameplay_support.h"
+
+using namespace game;
+using engine::LogLevel;
+using engine::TouchPhase;
+using engine::Vec3;
+using game::testing::GameplayScene;
+
+namespace {
+
+struct PunchTest : ::testing::Test, GameplayScene {
+  engine::Transform& fist() { return t("/MainCamera/punch/fist"); }
+  engine::Transform& stick() { return t("/MainCamera/punch/stick"); }
+  Vec3 spineOf(const std::string& role) {
+    return t(role + "/Hips/Spine").position() + Vec3{0, 0.17f, 0};
+  }
+  int instancesNamed(const std::string& prefix) {
+    int n = 0;
+    for (auto* root : h.e().activeScene().roots)
+      if (root->name().starts_with(prefix)) ++n;
+    return n + (prefix == "HitObjectEffect" ? t("/EffectsRoot").childCount() : 0);
+  }
+};
+
+TEST_F(PunchTest, TheFistShootsToTheHitPointAndSnapsBack) {
+  start(1);
+  choose();
+  GameManager_ZAP& m = gm();
+  float initLength = m.initLength;
+  Vec3 rest = m.initFistPosition;
+  engine::Vec2 at = screenOf(spineOf("/LevelRoot/Level_1/Bob_1"));
+  auto expected = engine::Physics::Raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(expected->collider->object().name(), "Spine");
+  tap(at);
+  h.find<CameraShake>().StopShake();  // the assembly rides on the camera
+  // The fist sits L along the stick, L being the distance from its rest position to the hit.
+  float placed = engine::distance(fist().position(), stick().position());
+  EXPECT_NEAR(placed, engine::distance(rest, expected->point), 1e-4);
+  EXPECT_NEAR(stick().localScale().z, (engine::distance(fist().position(), rest) + initLength) / initLength, 1e-4);
+  EXPECT_EQ(stick().localScale().x, 0.5f);
+  EXPECT_NEAR(fist().localEulerAngles().z, 90, 1e-3);
+  EXPECT_TRUE(m.isInvoking("fistReturnBack"));
+  h.seconds(0.2);
+  EXPECT_EQ(stick().localScale(), Vec3(0.5f, 0.5f, 1));
+  EXPECT_NEAR(engine::distance(fist().position(), stick().position()), initLength, 1e-5);
+  EXPECT_EQ(fist().localScale(), Vec3(0.2f, 0.2f, 0.2f));
+}
+
+TEST_F(PunchTest, ANewTouchCancelsThePendingReturnAndReturnsAtOnce) {
+  start(2);
+  choose();
+  tapWorld(spineOf("/LevelRoot/Level_2/Bob_2"));
+  float initLength = gm().initLength;
+  h.seconds(0.05);
+  // The second touch begins 0.1 s after the punch, far from anything.
+  touch(TouchPhase::Began, {540, 1900});
+  EXPECT_FALSE(gm().isInvoking("fistReturnBack"));
+  EXPECT_EQ(stick().localScale(), Vec3(0.5f, 0.5f, 1));
+  EXPECT_NEAR(engine::distance(fist().position(), stick().position()), initLength, 1e-5);
+  // Moved by hand: a stale return firing later would put it back.
+  fist().setLocalScale({1, 1, 1});
+  h.seconds(0.3);
+  EXPECT_EQ(fist().localScale(), Vec3(1, 1, 1)) << "the cancelled return fired";
+}
+
+TEST_F(PunchTest, ARoleHitKnocksThePartAndTheMainBodyAndShakesTheCamera) {
+  start(1);
+  choose();
+  std::vector<ValueArray> shakes;
+  EventManager_ZAP::Instance().On(EventName::CAMERA_SHAKE,
+                                  Handler(this, "shake", [&](const ValueArray& a) { shakes.push_back(a); }));
+  auto& bob = h.at("/LevelRoot/Level_1/Bob_1");
+  Vec3 cameraAtRest = t("/MainCamera").position();
+  tapWorld(spineOf("/LevelRoot/Level_1/Bob_1"));
+  Role& role = *bob.getComponent<Role>();
+  EXPECT_FALSE(role.anim->enabled());
+  // The frame's physics ran before the punch: the velocities are the impulses over the mass.
+  auto* spine = h.at("/LevelRoot/Level_1/Bob_1/Hips/Spine").getComponent<engine::Rigidbody>();
+  auto* hips = h.at("/LevelRoot/Level_1/Bob_1/Hips").getComponent<engine::Rigidbody>();
+  EXPECT_FALSE(spine->isKinematic());
+  EXPECT_EQ(spine->velocity(), Vec3(0, 15, 15) / 0.3f);
+  EXPECT_EQ(hips->velocity(), Vec3(0, 9, 9) / 0.3f);
+  EXPECT_EQ(role.mainRigidbody.get(), hips);
+  ASSERT_EQ(shakes.size(), 1u);
+  EXPECT_EQ(std::get<Vec3>(shakes[0][0]), cameraAtRest);
+  EXPECT_TRUE(h.log.contains(LogLevel::Info, "施加击退力: (0.00, 15.00, 15.00)"));
+  auto s = sounds();
+  auto hit = std::find(s.begin(), s.end(), "hitRole");
+  ASSERT_NE(hit, s.end());
+  ASSERT_NE(hit + 1, s.end());
+  EXPECT_EQ(*(hit + 1), "fly");
+  EXPECT_TRUE(DataManager_ZAP::Instance().curLevelRoles.empty());
+  EXPECT_EQ(instancesNamed("HitRoleEffect"), 1);
+}
+
+TEST_F(PunchTest, EffectsArePooledFirstInFirstOut) {
+  start(1);
+  choose();
+  GameManager_ZAP& m = gm();
+  float duration = m.hitRoleEffects->getComponent<engine::ParticleEffect>()->duration;
+  m.ShowHitRoleEffect({0, 1, 5});
+  engine::SceneObject* first = h.e().activeScene().roots.back();
+  h.seconds(0.1);
+  m.ShowHitRoleEffect({1, 1, 5});
+  engine::SceneObject* second = h.e().activeScene().roots.back();
+  EXPECT_NE(first, second) << "two effects visible at once are two instances";
+  EXPECT_TRUE(first->activeSelf());
+  h.seconds(duration + 0.1);
+  EXPECT_FALSE(first->activeSelf());
+  ASSERT_EQ(m.hitRoleEffectPool.size(), 2u);
+  EXPECT_EQ(m.hitRoleEffectPool.front().get(), first);
+  m.ShowHitRoleEffect({2, 1, 5});
+  EXPECT_TRUE(first->activeSelf()) << "the one that went back first comes out first";
+  EXPECT_EQ(first->transform().position(), Vec3(2, 1, 5));
+  EXPECT_EQ(m.hitRoleEffectPool.size(), 1u);
+
+  // Object effects go under the effects root.
+  m.ShowHitObjectEffect({0, 0, 4});
+  EXPECT_EQ(t("/EffectsRoot").childCount(), 1);
+  EXPECT_EQ(t("/EffectsRoot").child(0)->position(), Vec3(0, 0, 4));
+}
+
+TEST_F(PunchTest, AnItemFragmentIsFlungAlongTheCameraAndUpwards) {
+  start(1);
+  choose();
+  t("/MainCamera").setRotation(engine::Quat::identity());
+  auto& piece = h.e().createObject("Piece");
+  piece.setTag("ItemFragment");
+  auto& body = piece.addComponent<engine::Rigidbody>();
+  body.setMass(2);
+  piece.addComponent<engine::BoxCollider>();
+  body.ensureBody();
+  gm().HandleClick(piece, {0, 0, 0});
+  EXPECT_EQ(body.velocity(), Vec3(0, 15, 30) / 2.0f);
+  auto s = sounds();
+  EXPECT_NE(std::find(s.begin(), s.end(), "hitGround"), s.end());
+}
+
+TEST_F(PunchTest, AMissReachesFullLengthWithNoEffect) {
+  start(1);
+  choose();
+  h.log.clear();
+  // Straight up into the sky.
+  tap({540, 1919});
+  EXPECT_NEAR(engine::distance(fist().position(), stick().position()), 15, 1e-3);
+  auto s = sounds();
+  EXPECT_NE(std::find(s.begin(), s.end(), "hitGround"), s.end());
+  EXPECT_EQ(instancesNamed("HitObjectEffect"), 0);
+  EXPECT_EQ(instancesNamed("HitRoleEffect"), 0);
+  EXPECT_FALSE(h.log.contains(LogLevel::Info, "施加击退力: (0.00, 15.00, 15.00)"));
+  EXPECT_FALSE(h.at("/Canvas/AimIcon").activeSelf());
+  EXPECT_EQ(DataManager_ZAP::Instance().curLevelRoles.size(), 1u);
+}
+
+TEST_F(PunchTest, AimingTurnsThePunchAndTouchesOutsidePlayDoNothing) {
+  start(1);
+  // On the level page: nothing moves, nothing is logged.
+  engine::Quat before = t("/MainCamera/punch").rotation();
+  touch(TouchPhase::Began, {300, 900});
+  touch(TouchPhase::Moved, {320, 900});
+  EXPECT_TRUE(t("/MainCamera/punch").rotation() == before);
+  EXPECT_FALSE(h.at("/Canvas/AimIcon").activeSelf());
+  for (auto& line : h.log.lines) EXPECT_FALSE(line.text.starts_with("点击UI坐标：")) << line.text;
+
+  choose();
+  touch(TouchPhase::Began, {300, 900});
+  touch(TouchPhase::Moved, {320, 900});
+  EXPECT_TRUE(h.at("/Canvas/AimIcon").activeSelf());
+  engine::Ray ray = engine::Camera::main(h.e())->screenPointToRay({320, 900});
+  Vec3 aim = ray.origin + ray.direction * 5 + Vec3{0, 1, 0};
+  Vec3 look = (aim - t("/MainCamera/punch").position()).normalized();
+  EXPECT_EQ(t("/MainCamera/punch").forward(), look);
+  EXPECT_TRUE(h.log.contains(LogLevel::Info, "点击UI坐标：(320.00, 900.00)"));
+}
+
+}  // namespace
