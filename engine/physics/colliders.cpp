@@ -46,7 +46,13 @@ PhysicsMaterial materialValues(const std::shared_ptr<PhysicsMaterialAsset>& m) {
 
 PhysicsSystem* Collider::system() const { return &PhysicsSystem::of(engine()); }
 
-Rigidbody* Collider::attachedRigidbody() const { return object().getComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  // A switched-off body carries nothing: its colliders stand on their own meanwhile.
+  for (const Transform* t = &transform(); t; t = t->parent())
+    for (Rigidbody* rb : t->object().getComponents<Rigidbody>())
+      if (rb->enabled()) return rb;
+  return nullptr;
+}
 
 void Collider::setMaterial(std::shared_ptr<PhysicsMaterialAsset> m) {
   material = std::move(m);

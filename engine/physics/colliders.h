@@ -26,7 +26,8 @@ class Collider : public Component {
  public:
   std::shared_ptr<PhysicsMaterialAsset> material;
 
-  // The rigid body this collider is a shape of (nearest on its object or an ancestor), or null.
+  // The rigid body this collider is a shape of (the nearest enabled one on its object or an
+  // ancestor), or null.
   Rigidbody* attachedRigidbody() const;
   void setMaterial(std::shared_ptr<PhysicsMaterialAsset> m);
   // Rebuilds the body this collider belongs to, after a change of geometry.

@@ -33,11 +33,17 @@ void ContactTracker::update(btDispatcher& dispatcher, std::vector<ContactEvent>&
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    // A point touches when it overlaps, or when the solver pushed on it this sub-step: Bullet
+    // resolves a closing gap within its contact margin before it ever overlaps, so a falling
+    // body stops on the surface with no overlap and would only be seen a sub-step later, its
+    // approach already spent.
     int deepest = -1;
     float depth = 0;
     for (int p = 0; p < manifold->getNumContacts(); ++p) {
-      float d = manifold->getContactPoint(p).getDistance();
-      if (d < depth) {
+      const btManifoldPoint& pt = manifold->getContactPoint(p);
+      float d = pt.getDistance();
+      if (!(d < 0 || pt.getAppliedImpulse() > 0)) continue;
+      if (deepest < 0 || d < depth) {
         depth = d;
         deepest = p;
       }

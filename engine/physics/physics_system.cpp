@@ -75,7 +75,11 @@ void PhysicsSystem::addBody(Rigidbody& rb) {
   markBodyDirty(rb);
   // A body above it may have carried this object's colliders until now.
   if (Transform* parent = rb.transform().parent())
-    if (Rigidbody* above = parent->object().getComponentInParent<Rigidbody>()) markBodyDirty(*above);
+    for (Transform* t = parent; t; t = t->parent())
+      if (Rigidbody* above = t->object().getComponent<Rigidbody>(); above && above->link_.value.registered) {
+        markBodyDirty(*above);
+        break;
+      }
 }
 
 void PhysicsSystem::removeBody(Rigidbody& rb) {
@@ -232,7 +236,9 @@ void PhysicsSystem::buildBody(Rigidbody& rb) {
   // The colliders of its object and of children without a body of their own.
   l.shapes.clear();
   auto gather = [&](auto&& self, SceneObject& o, bool own) -> void {
-    if (!own && o.getComponent<Rigidbody>()) return;
+    if (!own)
+      for (Rigidbody* other : o.getComponents<Rigidbody>())
+        if (other->enabled()) return;
     for (Collider* c : o.getComponents<Collider>()) l.shapes.emplace_back(c);
     for (Transform* child : o.transform().children()) self(self, child->object(), false);
   };
