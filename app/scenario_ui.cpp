@@ -1,8 +1,43 @@
+// The interface commands of the scenario runner:
+//   press /PATH    press and release the button at PATH: its bindings run as a player's tap runs them
+//   text /PATH     [D] text /PATH = "..."   the text of the label at PATH
+//   sprite /PATH   [D] sprite /PATH = NAME  the sprite of the image at PATH, or none
 #include "app/scenario.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace app {
 
-// This area adds no commands yet.
-void addUiCommands(CommandTable&) {}
+namespace {
+
+template <typename T>
+T& componentAt(ScenarioSession& s, const std::vector<std::string>& a, const char* usage, const char* what) {
+  if (a.size() != 1) throw ScenarioError(std::string("usage: ") + usage);
+  engine::SceneObject& o = s.objectAt(a[0]);
+  T* c = o.getComponent<T>();
+  if (!c) throw ScenarioError(std::string("no ") + what + " at " + a[0]);
+  return *c;
+}
+
+}  // namespace
+
+void addUiCommands(CommandTable& t) {
+  t["press"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    auto& button = componentAt<engine::ui::Button>(s, a, "press /PATH", "button");
+    // A finger cannot reach what is not on screen; that is a mistake in the script.
+    if (!button.isActiveAndEnabled()) throw ScenarioError("the button at " + a[0] + " is not active");
+    // A button that is not interactable takes the tap and does nothing, as on screen.
+    s.engine().guarded([&] { button.tap(); });
+  };
+  t["text"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    auto& label = componentAt<engine::ui::Text>(s, a, "text /PATH", "text label");
+    s.print("text " + a[0] + " = \"" + label.text + "\"");
+  };
+  t["sprite"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    auto& image = componentAt<engine::ui::Image>(s, a, "sprite /PATH", "image");
+    s.print("sprite " + a[0] + " = " + (image.sprite ? image.sprite->name() : std::string("none")));
+  };
+}
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/install_ui.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void installGame(engine::Engine& e) {
   registerDataTypes(r);
   registerGameplayTypes(r);
   registerUiTypes(r);
+  engine::ui::installUi(e);
   engine::installAudio(e);
   registerAudioTypes(r);
   registerPlatformTypes(r);

@@ -1,17 +1,25 @@
 #pragma once
-// The in-level page: the level's title and the number of roles still standing.
+// The in-level page: the saved level id, the number of roles still standing, a home button.
 #include "engine/scene/engine.h"
+#include "engine/ui/text.h"
 
 namespace game {
 
 class GamePage_ZAP : public engine::Component {
  public:
-  void SetEnemyCount(int count);
+  // Scene-set.
+  engine::Ref<engine::ui::Text> title;
+  engine::Ref<engine::ui::Text> enemyCount;
 
-  int enemyCount = 0;
+  void SetEnemyCount(int count);
+  void OnClickHome();
+
+  void onEnable() override;
+  void onDisable() override;
 
   template <typename V>
   void fields(V& v) {
+    v("title", title);
     v("enemyCount", enemyCount);
   }
 };

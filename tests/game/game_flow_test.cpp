@@ -21,7 +21,7 @@ struct FlowTest : ::testing::Test {
   std::vector<ValueArray> turns;
 
   GameManager_ZAP& gm() { return h.find<GameManager_ZAP>(); }
-  int shownCount() { return h.find<GamePage_ZAP>().enemyCount; }
+  int shownCount() { return std::stoi(h.find<GamePage_ZAP>().enemyCount->text); }
   std::vector<std::string>& standing() { return DataManager_ZAP::Instance().curLevelRoles; }
   bool active(const std::string& path) { return h.at(path).activeInHierarchy(); }
   int activeLevelIndex() {
