@@ -1,4 +1,4 @@
-// Pose preview: draws the role controller's poses on a block figure with the reference rig
+// RigPose preview: draws the role controller's poses on a block figure with the reference rig
 // proportions and writes a PNG, so a pose author can see what each pose value looks like.
 //
 //   pose_preview OUT.png [--time T] [--pose NAME] [--turn H V] [--content DIR]
@@ -126,10 +126,10 @@ int main(int argc, char** argv) {
     Engine e{EngineConfig{.contentRoot = opt.content}};
     auto controller = AssetTraits<AnimatorController>::load(e, "role");
 
-    std::vector<const Pose*> poses;
-    for (const Pose& p : controller->poses())
+    std::vector<const RigPose*> poses;
+    for (const RigPose& p : controller->poses())
       if (opt.pose.empty() || p.name == opt.pose) poses.push_back(&p);
-    std::sort(poses.begin(), poses.end(), [](const Pose* a, const Pose* b) { return a->value < b->value; });
+    std::sort(poses.begin(), poses.end(), [](const RigPose* a, const RigPose* b) { return a->value < b->value; });
     if (poses.empty()) {
       std::fprintf(stderr, "no pose named %s\n", opt.pose.c_str());
       return 1;

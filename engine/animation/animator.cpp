@@ -98,7 +98,7 @@ void Animator::takeCurrentPoseAsBlendStart() {
 }
 
 void Animator::selectPose(int selector, bool blend) {
-  const Pose& next = controller->poseFor(selector);
+  const RigPose& next = controller->poseFor(selector);
   selector_ = selector;
   if (&next == pose_) return;  // another value with the same pose (such as 999 and idle)
   pose_ = &next;

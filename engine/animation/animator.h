@@ -55,7 +55,7 @@ class Animator : public Component {
 
   // The selector value whose pose is shown (or being blended in); the turn's weight 0..1.
   int currentSelector() const { return selector_; }
-  const Pose* currentPose() const { return pose_; }
+  const RigPose* currentPose() const { return pose_; }
   float turnWeight() const { return turnWeight_; }
 
   void update() override;
@@ -90,7 +90,7 @@ class Animator : public Component {
   std::array<BoneState, kHumanBoneCount> bones_;
   bool bound_ = false;
   const AnimatorController* boundController_ = nullptr;
-  const Pose* pose_ = nullptr;
+  const RigPose* pose_ = nullptr;
   int selector_ = 0;
   float poseTime_ = 0;
   float blend_ = 1;  // 0..1 into the current pose

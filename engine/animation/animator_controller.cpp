@@ -117,12 +117,12 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
   for (auto& [poseName, pj] : poses->items()) {
     std::string where = "poses." + poseName;
     if (!pj.is_object()) fail(name, where, "expected an object");
-    Pose p;
+    RigPose p;
     p.name = poseName;
     auto value = pj.find("value");
     if (value == pj.end() || !value->is_number_integer()) fail(name, where + ".value", "expected an integer selector value");
     p.value = value->get<int>();
-    for (const Pose& other : c->poses_)
+    for (const RigPose& other : c->poses_)
       if (other.value == p.value) fail(name, where + ".value", "the value " + std::to_string(p.value) + " is taken by " + other.name);
     for (auto& [key, item] : pj.items()) {
       if (key == "value") continue;
@@ -166,14 +166,14 @@ std::shared_ptr<AnimatorController> AnimatorController::load(const std::filesyst
   return parse(ss.str(), name);
 }
 
-const Pose* AnimatorController::findPose(int value) const {
-  for (const Pose& p : poses_)
+const RigPose* AnimatorController::findPose(int value) const {
+  for (const RigPose& p : poses_)
     if (p.value == value) return &p;
   return nullptr;
 }
 
-const Pose& AnimatorController::poseFor(int value) const {
-  const Pose* p = findPose(value);
+const RigPose& AnimatorController::poseFor(int value) const {
+  const RigPose* p = findPose(value);
   return p ? *p : defaultPose();
 }
 

@@ -45,7 +45,7 @@ struct PoseChannel {
   Vec3 at(float t) const;
 };
 
-struct Pose {
+struct RigPose {
   std::string name;
   int value = 0;
   std::array<PoseChannel, kHumanBoneCount> bones;  // Euler degrees
@@ -79,11 +79,11 @@ class AnimatorController {
 
   const std::string& name() const { return name_; }
   // The pose for a selector value, or nullptr when the controller has none for it.
-  const Pose* findPose(int value) const;
+  const RigPose* findPose(int value) const;
   // The pose for a selector value; the default pose for a value without one.
-  const Pose& poseFor(int value) const;
-  const Pose& defaultPose() const { return poses_[defaultIndex_]; }
-  const std::vector<Pose>& poses() const { return poses_; }
+  const RigPose& poseFor(int value) const;
+  const RigPose& defaultPose() const { return poses_[defaultIndex_]; }
+  const std::vector<RigPose>& poses() const { return poses_; }
 
   float transitionSeconds() const { return transition_; }
   const TurnBlend& turn() const { return turn_; }
@@ -91,7 +91,7 @@ class AnimatorController {
 
  private:
   std::string name_;
-  std::vector<Pose> poses_;
+  std::vector<RigPose> poses_;
   std::size_t defaultIndex_ = 0;
   float transition_ = 0.2f;
   TurnBlend turn_;

@@ -229,13 +229,13 @@ TEST_F(RoleController, HasAPoseForEveryRolePoseValueEachOfThemDistinct) {
   EXPECT_EQ(c->defaultPose().name, "Idle");
   EXPECT_EQ(&c->poseFor(999), &c->defaultPose());
   for (int v = 0; v < 28; ++v) {
-    const Pose* p = c->findPose(v);
+    const RigPose* p = c->findPose(v);
     ASSERT_NE(p, nullptr) << v;
     EXPECT_EQ(p->name, names[v]);
   }
   // Recognisably different: any two poses differ somewhere by a clear angle or hips offset
   // within the first second.
-  auto difference = [](const Pose& a, const Pose& b) {
+  auto difference = [](const RigPose& a, const RigPose& b) {
     float most = 0;
     for (float t : {0.0f, 0.25f, 0.5f, 0.75f}) {
       for (std::size_t i = 0; i < kHumanBoneCount; ++i)
