@@ -83,6 +83,13 @@ void Animator::rebind() {
   bound_ = true;
 }
 
+// Hips offsets are written for hips one unit above the feet; a smaller or larger rig scales
+// them by its own rest height, so a seated role still meets its seat.
+float Animator::hipsScale(const BoneState& hips) {
+  float h = hips.restPosition.y;
+  return h > 0.05f ? h : 1.0f;
+}
+
 void Animator::onEnable() {
   // Back from a ragdoll: blend from wherever physics left the bones.
   if (bound_ && pose_) resumeFromBones_ = true;
@@ -172,7 +179,7 @@ void Animator::evaluate(float dt) {
     }
     t->setLocalRotation(q);
     if (bone == HumanBone::Hips) {
-      Vec3 offset = pose_->hipsOffset(poseTime_);
+      Vec3 offset = pose_->hipsOffset(poseTime_) * hipsScale(s);
       Vec3 o = blend_ < 1 ? lerpUnclamped(s.fromOffset, offset, b) : offset;
       s.lastOffset = o;
       t->setLocalPosition(s.restPosition + o);

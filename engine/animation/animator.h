@@ -85,6 +85,7 @@ class Animator : public Component {
   Parameter& findOrAdd(std::string_view name, Kind kind);
   void selectPose(int selector, bool blend);
   void takeCurrentPoseAsBlendStart();
+  static float hipsScale(const BoneState& hips);
 
   std::vector<Parameter> params_;
   std::array<BoneState, kHumanBoneCount> bones_;

@@ -13,6 +13,8 @@
 //                                            "frequency": 0.5, "phase": 0, "spin": [0, 0, 0] } } } } }
 //
 // Angles are Euler degrees relative to each bone's rest rotation (see humanoid_bones.h).
+// Hips offsets are in units of the rig's rest hips height (the hips' local y at rest, 1 in the
+// reference rig), so one controller serves rigs of other sizes.
 // Periodic motion adds amplitude · sin(2π (frequency · t + phase)) per axis (frequency and
 // phase may be one number or one per axis; phase in cycles); spin adds degrees per second
 // without bound, for poses that keep turning.

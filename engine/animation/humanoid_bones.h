@@ -16,7 +16,8 @@
 // left one; the knee bends with +x on the lower leg, the elbow with -x on the lower arm.
 // A bone the rig lacks is skipped; the rig may have further objects that the animator ignores.
 //
-// The role poses' hips offsets (sitting, kneeling, lying) assume the reference proportions:
+// The role poses are authored on the reference proportions below; their hips offsets
+// (sitting, kneeling, lying) are scaled by the rig's own rest hips height:
 // hips 1 unit above the feet, Spine 0.08 above the hips, Chest 0.3 above the spine, Head 0.36
 // above the chest, shoulders at (±0.29, 0.32) on the chest, upper and lower arm 0.3 each,
 // hip joints at (±0.1, -0.04) on the hips, upper and lower leg 0.45 each.

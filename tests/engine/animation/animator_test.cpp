@@ -98,6 +98,13 @@ TEST_F(AnimatorTest, SelectorPicksThePoseAndValuesWithoutOneHoldIdle) {
   }
 }
 
+TEST_F(AnimatorTest, HipsOffsetsScaleWithTheRigsHipsHeight) {
+  rig.bone(HumanBone::Hips).setLocalPosition({0, 0.8f, 0});  // a shorter rig, before it binds
+  anim.setInteger("arg", 9);
+  e.frame(kFrame);
+  EXPECT_EQ(rig.bone(HumanBone::Hips).localPosition(), Vec3(0, 0.4f, 0));
+}
+
 TEST_F(AnimatorTest, ANewPoseBlendsInOverTheTransitionAndBack) {
   e.frame(kFrame);  // idle
   anim.setInteger("arg", 9);
