@@ -10,7 +10,7 @@
 namespace game {
 
 void GamePage_ZAP::onEnable() {
-  ui::PlayMusic("levelBgm");
+  ui::PlayMusic(AudioName::LEVEL_BGM);
   // The raw saved id: past the last level it keeps counting (61 after the 60th).
   title->text = std::to_string(LocalDataManager_ZAP::Instance().GetLastLevelId());
   DataManager_ZAP::Instance().isInGamePage = true;

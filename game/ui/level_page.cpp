@@ -30,7 +30,7 @@ void LevelPage_ZAP::Init(int count) {
   }
 }
 
-void LevelPage_ZAP::onEnable() { ui::PlayMusic("bgm"); }
+void LevelPage_ZAP::onEnable() { ui::PlayMusic(AudioName::BGM); }
 
 void LevelPage_ZAP::OnClickShare() {
   ui::PlayClick();

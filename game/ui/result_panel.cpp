@@ -7,7 +7,7 @@
 namespace game {
 
 void ResultPanel::onEnable() {
-  ui::PlayMusic("resultBgm");
+  ui::PlayMusic(AudioName::RESULT_BGM);
   if (ADManager* ads = ADManager::_instance()) ads->showInsert();
 }
 

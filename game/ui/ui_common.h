@@ -7,7 +7,7 @@
 namespace game::ui {
 
 inline void PlayClick() {
-  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX("btn", 1, 1);
+  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX(AudioName::BTN, 1, 1);
 }
 
 inline void PlayMusic(const char* name) {

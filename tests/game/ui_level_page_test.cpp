@@ -109,6 +109,7 @@ TEST(LevelPagePress, ALockedGroupLogsAndDoesNothingElse) {
   EXPECT_TRUE(s.h.log.contains(LogLevel::Info, "关卡未解锁"));
   EXPECT_FALSE(s.h.log.contains(LogLevel::Info, "选择关卡"));
   EXPECT_TRUE(s.events.empty());
+  EXPECT_TRUE(s.effectsPlaying().empty()) << "no click for a locked group";
   EXPECT_FALSE(s.items()[1]->dui->object().activeSelf());
   EXPECT_TRUE(s.active("/Canvas/LevelPage"));
   EXPECT_FALSE(s.active("/Canvas/GamePage"));
@@ -119,6 +120,7 @@ TEST(LevelPagePress, AnUnlockedGroupTicksAndStartsTheSavedLevel) {
   s.watch({EventName::CHOOSE_LEVEL});
   s.tapOn(s.items()[0]->object());
   EXPECT_EQ(s.events, Strings{"CHOOSE_LEVEL"});
+  EXPECT_EQ(s.effectsPlaying(), Strings{"btn"});
   EXPECT_TRUE(s.h.log.contains(LogLevel::Info, "选择关卡"));
   EXPECT_TRUE(s.items()[0]->dui->object().activeSelf());
   EXPECT_FALSE(s.active("/Canvas/LevelPage"));
@@ -134,14 +136,18 @@ TEST(LevelPagePress, TheFourSmallButtonsLogAndOnlySettingsOpensThePanel) {
     const char* line;
   } cases[] = {{"BtnShare", "点击了分享"}, {"BtnSubscribe", "点击率订阅"}, {"BtnAddDesktop", "点击了添加桌面"}};
   for (const Case& c : cases) {
+    s.h.seconds(0.3);  // the click before has ended
     s.tapOn(std::string("/Canvas/LevelPage/") + c.button);
     EXPECT_TRUE(s.h.log.contains(LogLevel::Info, c.line)) << c.button;
+    EXPECT_EQ(s.effectsPlaying(), Strings{"btn"}) << c.button;
   }
+  s.h.seconds(0.3);
   EXPECT_TRUE(s.events.empty());
   EXPECT_FALSE(s.active("/Canvas/SettingPanel"));
   s.tapOn("/Canvas/LevelPage/BtnSetting");
   EXPECT_TRUE(s.h.log.contains(LogLevel::Info, "点击了设置"));
   EXPECT_EQ(s.events, Strings{"OPEN_SETTING_PANEL"});
+  EXPECT_EQ(s.effectsPlaying(), (Strings{"btn", "btn"})) << "the page's click and the flow manager's";
   EXPECT_TRUE(s.active("/Canvas/SettingPanel"));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_name.h"
 #include "game/gameplay/game_manager.h"
@@ -106,6 +107,43 @@ TEST_F(PanelTest, TheSwitchesToggleTheStoreAndShowTheNewState) {
     EXPECT_EQ(scene.h.prefs.getInt(c.key, -1), 1);
     EXPECT_EQ(spriteName(picture.sprite), "switch_on");
   }
+}
+
+TEST_F(PanelTest, TheSwitchesActOnTheSoundAtOnce) {
+  AudioManager_ZAP& audio = *AudioManager_ZAP::Instance();
+  openSettings();
+  EXPECT_EQ(s.music(), "bgm playing");
+  s.tapOn(panel().musicSwitch->object());
+  EXPECT_EQ(s.music(), "bgm paused");
+  s.tapOn(panel().musicSwitch->object());
+  EXPECT_EQ(s.music(), "bgm playing");
+
+  // Sound on: the press clicks, then every effect stops, the click with them.
+  audio.PlaySFX(AudioName::ROLE_EN);
+  ASSERT_FALSE(s.effectsPlaying().empty());
+  panel().OnClickSoundSwitch();
+  EXPECT_TRUE(s.effectsPlaying().empty());
+  EXPECT_EQ(s.music(), "bgm playing") << "the music is no sound effect";
+  // Sound off: the press is silent and turns it back on.
+  panel().OnClickSoundSwitch();
+  EXPECT_TRUE(s.effectsPlaying().empty());
+  EXPECT_EQ(s.h.prefs.getInt("SoundSwitch", -1), 1);
+  panel().OnClickClose();
+  EXPECT_EQ(s.effectsPlaying(), Strings{"btn"});
+}
+
+TEST_F(PanelTest, EachScreenAsksForItsMusic) {
+  EXPECT_EQ(s.music(), "bgm playing");
+  choose();
+  s.h.seconds(0.6);
+  EXPECT_EQ(s.music(), "levelBgm playing");
+  s.h.find<GameManager_ZAP>().roleGotHit("Bob_1");
+  s.h.seconds(3.6);
+  ASSERT_TRUE(s.active("/Canvas/ResultPanel"));
+  EXPECT_EQ(s.music(), "resultBgm playing");
+  bus().Emit(EventName::BACK_TO_LEVELPAGE, emptyArgs());
+  s.h.seconds(0.6);
+  EXPECT_EQ(s.music(), "bgm playing");
 }
 
 TEST(PanelStore, AFailingReadShowsTheSwitchOffAndAPressStoresOn) {

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/content_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/audio/audio_manager.h"
 #include "game/core/event_manager.h"
 #include "game/ui/level_item.h"
 #include "game/ui/level_page.h"
@@ -18,8 +20,10 @@ struct UiScene {
   GameHarness h;
   std::vector<std::string> events;
 
-  explicit UiScene(int savedId = 1) {
+  // With the shipped audio manager, as the boot scene leaves it, unless told otherwise.
+  explicit UiScene(int savedId = 1, bool withAudio = true) {
     h.prefs.setInt("LastLevelID", savedId);
+    if (withAudio) h.e().loadPrefab(h.e().content().root() / "prefabs/audio_manager.json");
     h.loadLevelScene();
     h.frames(1);
   }
@@ -34,6 +38,21 @@ struct UiScene {
     return out;
   }
   bool active(const std::string& path) { return h.at(path).activeInHierarchy(); }
+
+  // Clips of the sounds playing now, the music left out.
+  std::vector<std::string> effectsPlaying() {
+    std::vector<std::string> out;
+    AudioManager_ZAP& audio = *AudioManager_ZAP::Instance();
+    for (engine::AudioSource* src : audio.pooledSources())
+      if (src->isPlaying() && audio.currentBGM.get() != src && src->clip()) out.push_back(src->clip()->name());
+    return out;
+  }
+  // The current music's clip and whether it plays: "bgm playing", "levelBgm paused", "none".
+  std::string music() {
+    engine::AudioSource* m = AudioManager_ZAP::Instance()->currentBGM.get();
+    if (!m || !m->clip()) return "none";
+    return m->clip()->name() + (m->isPlaying() ? " playing" : m->state() == engine::AudioSource::State::Paused ? " paused" : " stopped");
+  }
 
   // Records every emission of these events, in order.
   void watch(std::initializer_list<const char*> names) {
