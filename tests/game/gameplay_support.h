@@ -62,6 +62,15 @@ struct GameplayScene {
     }
     return out;
   }
+  // Those that have not played a sample yet: started since the last frame.
+  std::vector<std::string> justStarted() {
+    std::vector<std::string> out;
+    if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) {
+      for (auto& s : audio->activeSources)
+        if (s && s->clip() && s->isPlaying() && s->time() == 0) out.push_back(s->clip()->name());
+    }
+    return out;
+  }
 };
 
 }  // namespace game::testing
