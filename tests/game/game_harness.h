@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/host/host_bridge.h"
+#include "engine/host/recording_host.h"
 #include "engine/log/log.h"
 #include "engine/prefs/failing_pref_store.h"
 #include "engine/scene/engine.h"
@@ -21,6 +23,10 @@ class GameHarness {
     engine = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = contentRoot, .prefs = &prefs});
     engine->log().addSink(&log);
     installGame(*engine);
+    // The game talks to a host from its first scene on; tests get the recording one.
+    auto recording = std::make_unique<engine::RecordingHost>();
+    recordingHost = recording.get();
+    engine::HostBridge::install(*engine, std::move(recording));
   }
   ~GameHarness() { engine.reset(); }
 
@@ -61,6 +67,7 @@ class GameHarness {
   engine::FailingPrefStore prefs;
   engine::CaptureSink log;
   std::unique_ptr<engine::Engine> engine;
+  engine::RecordingHost* recordingHost = nullptr;  // owned by the engine's host bridge
 };
 
 }  // namespace game::testing
