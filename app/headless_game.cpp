@@ -11,7 +11,7 @@ int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& 
                     const engine::DesktopHostSettings& host) {
   ScenarioOptions options = given;
   if (!options.prefsFile) options.prefsFile = engine::defaultPrefsFile();
-  out << "knockabout: no window yet; playing headless for " << seconds << " s with preferences in "
+  out << "knockabout: playing headless for " << seconds << " s with preferences in "
       << options.prefsFile->string() << '\n';
   ScenarioSession session(options, out);
   installDesktopHost(session.engine(), host);
@@ -20,6 +20,12 @@ int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& 
   session.engine().loadSceneNow("Boot");
   session.engine().frame(0);
   session.runSeconds(seconds, 1.0 / 60);
+  try {
+    writeFinalScreenshot(session);
+  } catch (const std::exception& e) {
+    out << "[E] screenshot: " << e.what() << '\n';
+    return 2;
+  }
   return 0;
 }
 

@@ -1,10 +1,12 @@
 // knockabout: the game. With --scenario it plays a scripted session headless and prints what
-// the game does; without one it plays the game.
+// the game does; with --headless it plays headless for a while; otherwise it opens the window
+// (or, where there is no display, says so and runs the headless autoplay).
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "app/desktop_host_options.h"
+#include "app/desktop_play.h"
 #include "app/headless_game.h"
 #include "app/scenario.h"
 
@@ -40,7 +42,10 @@ int main(int argc, char** argv) {
   cli.add_option("--audio-capture", audioCapture, "write what the audio device renders into a WAV file");
   cli.add_option("--screenshot", screenshot, "write the last frame into a PNG file");
   cli.add_option("--content", content, "content folder");
-  cli.add_option("--seconds", playSeconds, "headless play without a scenario: how long to run");
+  auto* secondsOption =
+      cli.add_option("--seconds", playSeconds, "how long to play without a scenario (headless: 5 s; window: until closed)");
+  std::string shots;
+  cli.add_option("--shots", shots, "where the headless autoplay writes its screenshots (no display)");
   engine::DesktopHostSettings host;
   app::addDesktopHostOptions(cli, host);
   CLI11_PARSE(cli, argc, argv);
@@ -56,5 +61,11 @@ int main(int argc, char** argv) {
   if (!screenshot.empty()) options.screenshot = screenshot;
 
   if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
-  return app::runHeadlessGame(options, playSeconds, std::cout, host);
+  if (headless) return app::runHeadlessGame(options, playSeconds, std::cout, host);
+  app::DesktopPlayOptions play;
+  play.game = options;
+  play.host = host;
+  if (secondsOption->count() > 0) play.seconds = playSeconds;
+  if (!shots.empty()) play.shotsFolder = shots;
+  return app::playOnDesktop(play, std::cout);
 }

@@ -87,6 +87,9 @@ void configureScenarioAudio(ScenarioSession& s);
 void addHostCommands(CommandTable& t);     // host, set, callback
 void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats
+void addAutoplayCommands(CommandTable& t);  // autoplay
+// Writes the last frame into the options' screenshot file, when they name one.
+void writeFinalScreenshot(ScenarioSession& s);
 
 // Splits a line into arguments; a double-quoted argument may hold spaces.
 std::vector<std::string> splitScenarioLine(const std::string& line);

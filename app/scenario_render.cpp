@@ -54,6 +54,10 @@ void writeScenarioScreenshot(ScenarioSession& s, const std::filesystem::path& fi
   }
 }
 
+void writeFinalScreenshot(ScenarioSession& s) {
+  if (s.options().screenshot) writeScenarioScreenshot(s, *s.options().screenshot);
+}
+
 void addRenderCommands(CommandTable& t) {
   t["screenshot"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     needArgs(a, 1, "screenshot FILE.png");

@@ -268,6 +268,7 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
   addHostCommands(table);
   addPhysicsCommands(table);
   addRenderCommands(table);
+  addAutoplayCommands(table);
   ScenarioSession session(std::move(options), out);
   std::string line;
   int number = 0;
@@ -288,6 +289,13 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
       out.flush();
       return 2;
     }
+  }
+  try {
+    writeFinalScreenshot(session);
+  } catch (const std::exception& e) {
+    out << "[E] screenshot: " << e.what() << '\n';
+    out.flush();
+    return 2;
   }
   out.flush();
   return 0;

@@ -33,6 +33,13 @@ bool displayAvailable(std::string& why) {
     why = std::string("SDL_VIDEODRIVER is ") + forced;
     return false;
   }
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) {
+    // Asking SDL would only make its drivers complain about what is missing.
+    why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = SDL_GetError();
     if (why.empty()) why = "SDL found no video device";

@@ -1,0 +1,27 @@
+#pragma once
+// Playing without a scenario: the window where a display exists; where none does, one line
+// saying so and the headless autoplay, which writes a screenshot per level into a folder it
+// names.
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+#include "app/scenario.h"
+#include "engine/host/desktop_host.h"
+
+namespace app {
+
+struct DesktopPlayOptions {
+  ScenarioOptions game;                  // content, preferences, screenshot of the last frame
+  engine::DesktopHostSettings host;
+  std::optional<double> seconds;         // the window quits by itself after this long
+  std::optional<std::filesystem::path> shotsFolder;  // the autoplay's screenshots
+};
+
+int playOnDesktop(const DesktopPlayOptions& options, std::ostream& out);
+
+// The headless autoplay: boots the game with the desktop host and the player's preferences,
+// plays level after level and writes a screenshot of each into `folder`.
+int runHeadlessAutoplay(const DesktopPlayOptions& options, const std::filesystem::path& folder, std::ostream& out);
+
+}  // namespace app

@@ -1,0 +1,81 @@
+// The runner's drawing: screenshot and render-stats commands, and --screenshot of the last frame.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/scenario.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScenarioRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ka-scenario-render-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int play(const std::string& script, ScenarioOptions options = {}) {
+    fs::path file = dir / "run.scn";
+    std::ofstream(file) << script;
+    options.contentRoot = KA_CONTENT_DIR;
+    options.screenWidth = 270;
+    options.screenHeight = 480;
+    return runScenario(file, options, out);
+  }
+  static bool pngOfSize(const fs::path& file, int w, int h) {
+    int x = 0, y = 0, n = 0;
+    if (!stbi_info(file.c_str(), &x, &y, &n)) return false;
+    return x == w && y == h;
+  }
+
+  fs::path dir;
+  std::ostringstream out;
+};
+
+TEST_F(ScenarioRenderTest, ScreenshotAndRenderStatsDrawTheRunAsItStands) {
+  fs::path shot = dir / "shots" / "page.png";
+  ASSERT_EQ(play("boot\nseconds 1\nscreenshot " + shot.string() + "\nrender-stats\n"), 0) << out.str();
+  EXPECT_TRUE(pngOfSize(shot, 270, 480)) << "the folder is made and the frame has the run's screen size";
+  EXPECT_NE(out.str().find("[D] screenshot " + shot.string() + "\n"), std::string::npos) << out.str();
+  std::smatch m;
+  std::string text = out.str();
+  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\[D\] render drawCalls=(\d+) triangles=(\d+)\n)"))) << text;
+  EXPECT_GT(std::stoi(m[1]), 0);
+  EXPECT_GT(std::stoi(m[2]), 0);
+}
+
+TEST_F(ScenarioRenderTest, TheScreenshotOptionWritesTheLastFrameWithoutChangingTheOutput) {
+  ASSERT_EQ(play("boot\nseconds 0.5\n"), 0);
+  std::string plain = out.str();
+  out.str("");
+  ScenarioOptions options;
+  options.screenshot = dir / "last.png";
+  ASSERT_EQ(play("boot\nseconds 0.5\n", options), 0);
+  EXPECT_EQ(out.str(), plain);
+  EXPECT_TRUE(pngOfSize(dir / "last.png", 270, 480));
+}
+
+TEST_F(ScenarioRenderTest, BadScreenshotLinesStopTheRunWithAReason) {
+  EXPECT_EQ(play("screenshot\n"), 2);
+  EXPECT_NE(out.str().find("[E] scenario line 1: usage: screenshot FILE.png"), std::string::npos) << out.str();
+  out.str("");
+  fs::create_directories(dir / "taken.png");  // a folder where the file should go
+  EXPECT_EQ(play("render-stats 3\n"), 2);
+  EXPECT_NE(out.str().find("usage: render-stats"), std::string::npos);
+  out.str("");
+  EXPECT_EQ(play("screenshot " + (dir / "taken.png").string() + "\n"), 2);
+  EXPECT_NE(out.str().find("[E] scenario line 1: "), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace app
