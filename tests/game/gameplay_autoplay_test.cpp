@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/scenario.h"
+#include "game_harness.h"
+
+namespace {
+
+struct Played {
+  int level, punches;
+  bool won;
+};
+
+std::vector<Played> autoplay(const std::string& script, std::string& output) {
+  auto file = std::filesystem::temp_directory_path() / ("gameplay_autoplay_" + std::to_string(::getpid()) + ".scn");
+  std::ofstream(file) << script;
+  std::ostringstream out;
+  app::ScenarioOptions options;
+  options.contentRoot = KA_CONTENT_DIR;
+  int rc = app::runScenario(file, options, out);
+  std::filesystem::remove(file);
+  output = out.str();
+  EXPECT_EQ(rc, 0) << output;
+  std::vector<Played> played;
+  std::regex line(R"(\[D\] autoplay level=(\d+) punches=(\d+) seconds=[0-9.]+ won=(true|false))");
+  for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+    played.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), (*it)[3] == "true"});
+  return played;
+}
+
+TEST(GameplayAutoplay, FromAFreshStoreEveryLevelIsWonWithChainReactionsOnTheWay) {
+  std::string output;
+  auto played = autoplay("boot\nautoplay\n", output);
+  ASSERT_EQ(played.size(), 20u) << output;
+  int chains = 0;
+  // Standing roles per level, from the levels' role lists.
+  const int roles[] = {1, 2, 3, 2, 3, 2, 2, 3, 3, 4, 3, 2, 3, 3, 2, 3, 4, 2, 4, 2};
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(played[i].level, i + 1);
+    EXPECT_TRUE(played[i].won) << "level " << i + 1;
+    EXPECT_GE(played[i].punches, 1);
+    if (played[i].punches < roles[i]) ++chains;
+  }
+  EXPECT_GE(chains, 3) << "one punch should clear more than one role in several levels\n" << output;
+  EXPECT_NE(output.find("发生碰撞"), std::string::npos);
+}
+
+TEST(GameplayAutoplay, PlaysOnFromTheCurrentLevel) {
+  std::string output;
+  auto played = autoplay("prefs LastLevelID=7\nboot\nautoplay 2\n", output);
+  ASSERT_EQ(played.size(), 2u) << output;
+  EXPECT_EQ(played[0].level, 7);
+  EXPECT_EQ(played[1].level, 8);
+  EXPECT_TRUE(played[0].won && played[1].won);
+  EXPECT_GE(played[0].punches, 3) << "the hidden role needs the button first";
+}
+
+}  // namespace
