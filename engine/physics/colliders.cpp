@@ -50,7 +50,7 @@ Rigidbody* Collider::attachedRigidbody() const {
   // A switched-off body carries nothing: its colliders stand on their own meanwhile.
   for (const Transform* t = &transform(); t; t = t->parent())
     for (Rigidbody* rb : t->object().getComponents<Rigidbody>())
-      if (rb->enabled()) return rb;
+      if (rb->enabled() && !rb->link_.value.gone) return rb;
   return nullptr;
 }
 
@@ -60,9 +60,9 @@ void Collider::setMaterial(std::shared_ptr<PhysicsMaterialAsset> m) {
 }
 
 void Collider::refresh() {
-  if (!awoken()) return;
+  if (!awoken() || link_.value.gone) return;
   if (Rigidbody* rb = attachedRigidbody()) {
-    if (!rb->bodyId().isNull()) system()->markBodyDirty(*rb);
+    system()->markBodyDirty(*rb);
     return;
   }
   if (!link_.value.staticBody.isNull()) {
@@ -74,7 +74,10 @@ void Collider::refresh() {
 
 void Collider::onEnable() { system()->colliderChanged(*this); }
 void Collider::onDisable() { system()->colliderChanged(*this); }
-void Collider::onDestroy() { system()->removeCollider(*this); }
+void Collider::onDestroy() {
+  link_.value.gone = true;
+  system()->removeCollider(*this);
+}
 
 ShapeDef BoxCollider::localShape() const {
   Vec3 s = absScale(transform());

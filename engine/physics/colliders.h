@@ -53,6 +53,7 @@ class Collider : public Component {
   struct Link {
     BodyId staticBody;  // when no rigid body owns it
     bool registered = false;
+    bool gone = false;  // destroyed: handles to it still read until its object is freed
     bool dirty = false;
     std::size_t index = 0;
     Vec3 lastPosition;

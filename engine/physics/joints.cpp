@@ -26,12 +26,17 @@ JointFrame matchingFrame(const PhysicsWorld& w, BodyId own, BodyId other, const 
 
 }  // namespace
 
-void Joint::onEnable() { PhysicsSystem::of(engine()).addJoint(*this); }
+void Joint::onEnable() {
+  if (!link_.value.gone) PhysicsSystem::of(engine()).addJoint(*this);
+}
 void Joint::onDisable() { PhysicsSystem::of(engine()).removeJoint(*this); }
-void Joint::onDestroy() { PhysicsSystem::of(engine()).removeJoint(*this); }
+void Joint::onDestroy() {
+  link_.value.gone = true;
+  PhysicsSystem::of(engine()).removeJoint(*this);
+}
 
 void Joint::refresh() {
-  if (!isActiveAndEnabled()) return;
+  if (!isActiveAndEnabled() || link_.value.gone) return;
   PhysicsSystem& s = PhysicsSystem::of(engine());
   s.removeJoint(*this);
   s.addJoint(*this);

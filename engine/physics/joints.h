@@ -46,6 +46,7 @@ class Joint : public Component {
     BodyId own;    // the bodies it was built between: rebuilt when either is rebuilt
     BodyId other;
     bool registered = false;
+    bool gone = false;
     std::size_t index = 0;
   };
   Fresh<Link> link_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/physics/joints.h"
 #include "engine/scene/transform.h"
@@ -116,6 +117,7 @@ BodyId PhysicsSystem::buildBodyNow(Rigidbody& rb) {
 
 void PhysicsSystem::colliderChanged(Collider& c) {
   auto& l = c.link_.value;
+  if (l.gone) return;
   if (!l.registered) {
     l.registered = true;
     l.index = colliders_.size();
@@ -182,13 +184,25 @@ void PhysicsSystem::sync() {
   for (std::size_t i = 0; i < dirtyColliders_.size(); ++i) {
     Collider* c = dirtyColliders_[i];
     c->link_.value.dirty = false;
-    engine_.guarded([&] { syncCollider(*c); });
+    engine_.guarded([&] {
+      try {
+        syncCollider(*c);
+      } catch (const std::exception& e) {
+        throw std::runtime_error(c->object().path() + ": collider: " + e.what());
+      }
+    });
   }
   dirtyColliders_.clear();
   for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) {
     Rigidbody* rb = dirtyBodies_[i];
     rb->link_.value.dirty = false;
-    engine_.guarded([&] { buildBody(*rb); });
+    engine_.guarded([&] {
+      try {
+        buildBody(*rb);
+      } catch (const std::exception& e) {
+        throw std::runtime_error(rb->object().path() + ": Rigidbody: " + e.what());
+      }
+    });
   }
   dirtyBodies_.clear();
   if (jointsDirty_) {
@@ -239,7 +253,8 @@ void PhysicsSystem::buildBody(Rigidbody& rb) {
     if (!own)
       for (Rigidbody* other : o.getComponents<Rigidbody>())
         if (other->enabled()) return;
-    for (Collider* c : o.getComponents<Collider>()) l.shapes.emplace_back(c);
+    for (Collider* c : o.getComponents<Collider>())
+      if (!c->link_.value.gone) l.shapes.emplace_back(c);
     for (Transform* child : o.transform().children()) self(self, child->object(), false);
   };
   gather(gather, rb.object(), true);
@@ -334,7 +349,13 @@ void PhysicsSystem::syncJoints() {
     l.own = own;
     l.other = other;
     if (own.isNull() || other.isNull() || own == other || !j->isActiveAndEnabled()) continue;
-    engine_.guarded([&] { l.joint = j->build(*this, own, other); });
+    engine_.guarded([&] {
+      try {
+        l.joint = j->build(*this, own, other);
+      } catch (const std::exception& e) {
+        throw std::runtime_error(j->object().path() + ": joint: " + e.what());
+      }
+    });
   }
 }
 
@@ -410,7 +431,10 @@ Collider* PhysicsSystem::colliderOf(BodyId id, int shapeIndex) const {
   if (auto* c = dynamic_cast<Collider*>(owner)) return c;
   if (auto* rb = dynamic_cast<Rigidbody*>(owner)) {
     auto& shapes = rb->link_.value.shapes;
-    if (shapeIndex >= 0 && static_cast<std::size_t>(shapeIndex) < shapes.size()) return shapes[shapeIndex].get();
+    if (shapeIndex >= 0 && static_cast<std::size_t>(shapeIndex) < shapes.size()) {
+      Collider* c = shapes[shapeIndex].get();
+      return c && !c->link_.value.gone ? c : nullptr;
+    }
   }
   return nullptr;
 }

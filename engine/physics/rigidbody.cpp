@@ -18,9 +18,14 @@ void Rigidbody::onFieldsLoaded() {
   if (!(drag_ >= 0) || !(angularDrag_ >= 0)) throw std::invalid_argument("Rigidbody drag must not be negative");
 }
 
-void Rigidbody::onEnable() { system()->addBody(*this); }
+void Rigidbody::onEnable() {
+  if (!link_.value.gone) system()->addBody(*this);
+}
 void Rigidbody::onDisable() { system()->removeBody(*this); }
-void Rigidbody::onDestroy() { system()->removeBody(*this); }
+void Rigidbody::onDestroy() {
+  link_.value.gone = true;
+  system()->removeBody(*this);
+}
 
 BodyId Rigidbody::ensureBody() {
   if (!link_.value.body.isNull() && !link_.value.dirty) return link_.value.body;

@@ -114,11 +114,13 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsSystem;
+  friend class Collider;
   struct Link {
     BodyId body;
     std::vector<Ref<Collider>> shapes;
     bool placeholderShape = false;  // no collider: a disabled stand-in shape gives it inertia
     bool registered = false;
+    bool gone = false;       // destroyed: never registered again
     bool dirty = false;      // to be (re)built at the next sync
     int depth = 0;           // hierarchy depth, so parents are written back before children
     std::size_t index = 0;   // place in the system's list

@@ -77,25 +77,35 @@ TEST_F(ContactCalls, ChildColliderOfABodyReportsToBothObjects) {
   EXPECT_NEAR(body.transform().position().y, 0.75f, 0.03f);
 }
 
+// Counts into a number that outlives the component (its object may be freed).
+class ContactCounter : public Component {
+ public:
+  int* count = nullptr;
+  void onCollisionEnter(const Collision&) override { ++*count; }
+};
+
 TEST_F(ContactCalls, AnObjectDestroyedOrSwitchedOffByAnEarlierCallHearsNothing) {
   // Each side wrecks the other: whichever hears first, the other side must then hear nothing.
   for (bool deactivate : {false, true}) {
     float x = deactivate ? 10.0f : 0.0f;
+    int groundCalls = 0, ballCalls = 0;
     SceneObject& ground = staticBox("Ground", {x, -0.5f, 0}, {4, 1, 4});
     ground.addComponent<Wrecker>().deactivateInstead = deactivate;
-    auto& groundLog = ground.addComponent<ContactRecorder>();
+    ground.addComponent<ContactCounter>().count = &groundCalls;
     SceneObject& ball = engine.createObject("Ball");
     ball.transform().setPosition({x, 1, 0});
     ball.addComponent<Rigidbody>();
     ball.addComponent<SphereCollider>();
     ball.addComponent<Wrecker>().deactivateInstead = deactivate;
-    auto& ballLog = ball.addComponent<ContactRecorder>();
+    ball.addComponent<ContactCounter>().count = &ballCalls;
     run(1.0);
-    EXPECT_EQ(ballLog.calls.size() + groundLog.calls.size(), 1u) << deactivate;
+    EXPECT_EQ(ballCalls + groundCalls, 1) << deactivate;
+    const char* wrecked = ballCalls == 0 ? "Ball" : "Ground";
     if (deactivate) {
-      EXPECT_FALSE((ballLog.calls.empty() ? ball : ground).activeSelf());
+      EXPECT_FALSE((ballCalls == 0 ? ball : ground).activeSelf());
+      EXPECT_EQ(engine.find(wrecked), nullptr);  // find sees active objects only
     } else {
-      EXPECT_EQ(engine.find(ballLog.calls.empty() ? "Ball" : "Ground"), nullptr);
+      EXPECT_EQ(engine.findPath(std::string("/") + wrecked), nullptr);
     }
   }
 }

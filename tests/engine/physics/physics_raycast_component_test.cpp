@@ -99,6 +99,17 @@ TEST_F(SceneRaycast, DestroyedCollidersLeaveNothingBehind) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider.get(), body.getComponent<Collider>());
   EXPECT_EQ(world().shapeCount(body.getComponent<Rigidbody>()->bodyId()), 1);
+
+  // The whole body with a child collider, then a ragdoll: children go first, then their body.
+  staticBox("Extra", {0, 2, 0}, {1, 1, 1}, &body.transform());
+  SceneObject& ragdoll = engine.loadPrefab(KA_TEST_DATA "/physics/ragdoll.json");
+  run(0.1);
+  engine.destroy(&body);
+  engine.destroy(&ragdoll);
+  run(0.1);
+  EXPECT_FALSE(Physics::Raycast(engine, kDown, 20));
+  EXPECT_EQ(world().bodyCount(), 0);
+  EXPECT_EQ(world().jointCount(), 0);
 }
 
 TEST_F(SceneRaycast, ColliderMaterialsSetTheBounce) {
