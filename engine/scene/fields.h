@@ -173,6 +173,7 @@ class FieldReader {
     } catch (const std::exception& e) {
       fail(e.what());
     }
+    return nullptr;  // fail() does not return
   }
 
  private:
