@@ -25,7 +25,7 @@ TEST_F(LevelTest, TheCameraTakesTheLevelsPoseOrTheStandardOne) {
     Vec3 position, euler;
   } cases[] = {{1, {0, 2.451f, -0.159f}, {11.324f, 0.641f, 0.152f}},
                {17, {0, 2.8f, -0.8f}, {11.324f, 0.641f, 0.152f}},  // only the position set
-               {15, {0, 2.7f, -2.2f}, {12, 0, 0}}};
+               {15, {0, 2.5f, -1.6f}, {8, 0, 0}}};
   for (auto c : cases) {
     GameplayScene s;
     s.start(c.level);

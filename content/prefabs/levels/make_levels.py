@@ -60,6 +60,13 @@ def bone(name, pos, components, children=None):
     return o
 
 
+def eye(name, x):
+    # Only drawn: the eyes show which way a role faces.
+    return {"name": name, "transform": {"position": [x, 0.14, 0.105]},
+            "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.022,
+                            "color": [0.1, 0.1, 0.12, 1], "castShadows": False}]}
+
+
 def arm(side, x, shirt):
     upper = f"UpperArm_{side}"
     lower = f"LowerArm_{side}"
@@ -90,7 +97,8 @@ def role_rig(shirt, pants):
                       body([{"type": "SphereCollider", "radius": 0.12, "center": [0, 0.12, 0]},
                             {"type": "MeshRenderer", "shape": "sphere", "radius": 0.12, "offset": [0, 0.12, 0],
                              "color": SKIN},
-                            cone("Hips/Spine", [0, 1, 0], [1, 0, 0], -45, 45, 40, 40)])),
+                            cone("Hips/Spine", [0, 1, 0], [1, 0, 0], -45, 45, 40, 40)]),
+                      [eye("Eye_L", -0.045), eye("Eye_R", 0.045)]),
                  arm("L", -0.21, shirt),
                  arm("R", 0.21, shirt),
              ]}
@@ -173,7 +181,8 @@ def solid(name, pos, size, colour, tag=None, rotation=None, extra=None):
 
 
 def ground():
-    return solid("Ground", [0, -0.05, 7], [10, 0.1, 12], FLOOR)
+    # Deep enough that a knocked role lands on it rather than falling out of the world.
+    return solid("Ground", [0, -0.05, 15], [14, 0.1, 38], FLOOR)
 
 
 def role(name, pos, pose="Idle", variant="role", yaw=180, extra_components=None, children=None):
@@ -258,15 +267,15 @@ def levels():
     L[14] = level(14, [role("Abe_14", [0, 1.2, 6.4], "JinjiDuli", v(3)), role("Bea_14", [-0.9, 0, 6.0], "Niaoji", v(1)),
                        role("Cal_14", [0.9, 0, 6.0], "Juepigu", v(2))],
                   [platform("Pillar", 0, 6.4, 1.2, 0.6, 0.6)])
-    L[15] = level(15, [role("Dot_15", [-0.5, 0, 6.2], "Idle", v(0)), role("Eli_15", [0.5, 0, 6.6], "Idle", v(2))],
+    L[15] = level(15, [role("Dot_15", [-0.5, 0, 4.6], "Idle", v(0)), role("Eli_15", [0.5, 0, 5.0], "Idle", v(2))],
                   [{"name": "UFO", "transform": {"position": [-3.0, 4.0, 4.0]},
-                    "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.35, "size": [2, 0.5, 2],
+                    "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.35, "size": [1.3, 0.4, 1.3],
                                     "color": [0.7, 0.75, 0.85, 1]}],
                     "children": [{"name": "Dome", "transform": {"position": [0, 0.12, 0]},
                                   "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.18,
                                                   "color": [0.5, 0.85, 0.95, 1]}]}]}],
                   manager="Level_15",
-                  manager_fields={"UFO": "UFO", "CameraPostion": [0, 2.7, -2.2], "CameraEularRotation": [12, 0, 0]})
+                  manager_fields={"UFO": "UFO", "CameraPostion": [0, 2.5, -1.6], "CameraEularRotation": [8, 0, 0]})
     L[16] = level(16, [role("Fay_16", [-0.7, 0, 6.0], "CemianNaqiang", v(1)), role("Gil_16", [0.2, 0, 6.6], "Qiche", v(2)),
                        role("Hum_16", [0.9, 0.5, 7.4], "Shuiluohan", v(3))],
                   [platform("Ledge", 0.9, 7.4, 0.5, 0.9, 0.9), box_at("Box_1", [-0.2, 0.28, 6.0])], manager="Level_16")
