@@ -1,16 +1,32 @@
-// Renderer cost on the headless (llvmpipe) context: a busy game-like frame against the
-// clear-only baseline. glFinish makes each iteration include the GPU work, not just queuing.
+// Renderer cost on the headless (llvmpipe) context: a busy game-like frame and a busy level of
+// the real game against the clear-only baseline. glFinish makes each iteration include the GPU
+// work, not just queuing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "alloc_counter.h"
+#include "app/game_view.h"
+#include "engine/host/host_bridge.h"
+#include "engine/host/recording_host.h"
+#include "engine/prefs/memory_pref_store.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/render_list.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/engine.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_name.h"
+#include "game/game_types.h"
+
+#ifndef KA_CONTENT_DIR
+#define KA_CONTENT_DIR "content"
+#endif
 
 namespace {
 
@@ -100,6 +116,85 @@ BENCHMARK_REGISTER_F(Render, ClearOnlyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_REGISTER_F(Render, BusyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_REGISTER_F(Render, BusyFrameRebuildingTheList)->Unit(benchmark::kMicrosecond);
 
+// The real game at 540 x 960 on its busiest level (five roles on props), just after a punch:
+// one role flies as a ragdoll and the hit effect plays. Each iteration draws the frozen state:
+// the walk over the scene, the canvas, and the GL work.
+struct BusyLevel {
+  static constexpr int kLevel = 19;
+  engine::MemoryPrefStore prefs;
+  engine::Engine e{engine::EngineConfig{.contentRoot = KA_CONTENT_DIR, .prefs = &prefs}};
+  GlContext context{GlContextDef{.mode = ContextMode::Headless, .width = 540, .height = 960}};
+  app::GameView view{context};
+
+  BusyLevel() {
+    prefs.setInt("LastLevelID", kLevel);
+    e.input().screenWidth = 540;
+    e.input().screenHeight = 960;
+    game::installGame(e);
+    engine::HostBridge::install(e, std::make_unique<engine::RecordingHost>());
+    e.loadSceneNow("Boot");
+    e.frame(0);
+    game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, game::emptyArgs());
+    for (int i = 0; i < 60; ++i) e.frame(1.0 / 60);
+    punchFirstRole();
+    for (int i = 0; i < 8; ++i) e.frame(1.0 / 60);
+    view.render(e);  // the first frame makes meshes, materials and glyphs
+  }
+  // A tap on the middle of the first role's body, as a player would punch it.
+  void punchFirstRole() {
+    engine::SceneObject* root = e.find("LevelRoot");
+    engine::Camera* camera = engine::Camera::main(e);
+    if (!root || !camera) return;
+    for (engine::Transform* level : root->transform().children()) {
+      if (!level->object().activeSelf()) continue;
+      for (engine::Transform* t : level->children()) {
+        if (!t->object().compareTag("role")) continue;
+        engine::Vec3 sum;
+        int n = 0;
+        for (engine::MeshRenderer* part : t->object().getComponentsInChildren<engine::MeshRenderer>()) {
+          sum = sum + part->worldMatrix().transformPoint({0, 0, 0});
+          ++n;
+        }
+        if (n == 0) continue;
+        engine::Vec3 p = camera->worldToScreenPoint(sum * (1.0f / n));
+        for (engine::TouchPhase phase : {engine::TouchPhase::Began, engine::TouchPhase::Ended}) {
+          engine::Touch touch;
+          touch.phase = phase;
+          touch.position = {p.x, p.y};
+          e.input().queueTouch(touch);
+          e.frame(1.0 / 60);
+        }
+        return;
+      }
+    }
+  }
+};
+
+void BM_BusyLevelFrame(benchmark::State& state) {
+  BusyLevel level;
+  std::size_t before = bench::allocationCount();
+  for (auto _ : state) {
+    level.view.render(level.e);
+    glFinish();
+  }
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
+  state.counters["drawCalls"] = level.view.stats().drawCalls;
+  state.counters["triangles"] = level.view.stats().triangles;
+  state.counters["meshes"] = static_cast<double>(level.view.scene().list().meshes().size());
+  state.counters["particles"] = static_cast<double>(level.view.scene().list().particles().size());
+  if (const char* shot = std::getenv("KA_BENCH_LEVEL_SCREENSHOT")) level.view.saveScreenshot(shot);
+}
+
+void BM_BusyLevelClearOnly(benchmark::State& state) {
+  BusyLevel level;
+  for (auto _ : state) {
+    level.view.renderer().renderClearOnly({0.2f, 0.3f, 0.4f, 1});
+    glFinish();
+  }
+}
+
+BENCHMARK(BM_BusyLevelClearOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
-
-

@@ -1,0 +1,177 @@
+// The level scene as the player sees it, rendered offscreen and checked by facts of the
+// picture (not against a stored image): the level page's group buttons and their labels, the
+// roles of a level in front of the background, the settings panel's switches.
+#include <gtest/gtest.h>
+
+#include "app_test_support.h"
+#include "engine/host/host_bridge.h"
+#include "engine/host/recording_host.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "tests/game/game_harness.h"
+
+namespace app::testing {
+namespace {
+
+using engine::Image;
+using engine::Rect;
+using engine::Rgba8;
+
+constexpr int kW = 270, kH = 480;
+
+int difference(Rgba8 a, Rgba8 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// Pixels of the box (screen pixels, y up) that differ clearly between two frames.
+int changedPixels(const Image& a, const Image& b, Rect box) {
+  int n = 0;
+  for (int y = std::max(0, static_cast<int>(box.y)); y < std::min(kH, static_cast<int>(box.yMax())); ++y)
+    for (int x = std::max(0, static_cast<int>(box.x)); x < std::min(kW, static_cast<int>(box.xMax())); ++x)
+      n += difference(pixel(a, x, y), pixel(b, x, y)) > 30;
+  return n;
+}
+
+class LevelScenePicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      context = hiddenContext(kW, kH);
+    } catch (const engine::GlContextError& e) {
+      FAIL() << "no GL ES context in this environment: " << e.what();
+    }
+    game.e().input().screenWidth = kW;
+    game.e().input().screenHeight = kH;
+    engine::HostBridge::install(game.e(), std::make_unique<engine::RecordingHost>());
+    view = std::make_unique<GameView>(*context, &game.e().log());
+    game.boot();
+    game.seconds(0.5);
+  }
+  void TearDown() override { view.reset(); }
+
+  Image draw() {
+    view->render(game.e());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return view->readPixels();
+  }
+  // Where a canvas rectangle lands on the screen.
+  Rect screenRect(const std::string& path) {
+    auto* rt = game.at(path).getComponent<engine::ui::RectTransform>();
+    if (!rt || !rt->canvas()) throw std::runtime_error("no canvas rectangle at " + path);
+    engine::ui::CanvasCamera cam = rt->canvas()->camera();
+    std::array<engine::Vec3, 4> c = rt->worldCorners();
+    engine::Vec3 lo = cam.worldToScreenPoint(c[0]), hi = cam.worldToScreenPoint(c[2]);
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  }
+  void press(const std::string& path) {
+    auto* b = game.at(path).getComponent<engine::ui::Button>();
+    ASSERT_NE(b, nullptr) << path;
+    ASSERT_TRUE(b->isActiveAndEnabled()) << path;
+    b->tap();
+    game.frames(1);
+  }
+
+  game::testing::GameHarness game;
+  std::unique_ptr<engine::GlContext> context;
+  std::unique_ptr<GameView> view;
+};
+
+TEST_F(LevelScenePicture, TheLevelPageShowsItsGroupButtonsWithTheirLabels) {
+  const std::string item = "/Canvas/LevelPage/Scroll/Content/LevelItem";
+  ASSERT_TRUE(game.at("/Canvas/LevelPage").activeInHierarchy());
+  Image page = draw();
+  Rect button = screenRect(item);
+  ASSERT_GT(button.width, 20);
+  ASSERT_GT(button.height, 10);
+  EXPECT_GT(button.y, 0);
+  EXPECT_LT(button.yMax(), kH) << "the group button is on screen";
+
+  // With the button hidden, what was there is the page behind it: most of its area changes.
+  game.at(item).setActive(false);
+  Image without = draw();
+  game.at(item).setActive(true);
+  EXPECT_GT(changedPixels(page, without, button), button.width * button.height / 2);
+
+  // Its label: taking the text away changes pixels inside the label's rectangle and none
+  // elsewhere.
+  auto* label = game.at(item + "/LevelName").getComponent<engine::ui::Text>();
+  ASSERT_NE(label, nullptr);
+  ASSERT_FALSE(label->text.empty());
+  std::string text = label->text;
+  label->text.clear();
+  Image unlabelled = draw();
+  label->text = text;
+  Rect where = screenRect(item + "/LevelName");
+  int inside = changedPixels(page, unlabelled, where);
+  EXPECT_GT(inside, 20) << "the label \"" << text << "\" shows in its rectangle";
+  EXPECT_EQ(changedPixels(page, unlabelled, {0, 0, kW, kH}), inside) << "and nowhere else";
+}
+
+TEST_F(LevelScenePicture, InALevelTheRolesStandOutFromTheBackground) {
+  press("/Canvas/LevelPage/Scroll/Content/LevelItem");
+  ASSERT_TRUE(game.at("/Canvas/GamePage").activeInHierarchy());
+  game.seconds(0.5);
+  engine::SceneObject* level = nullptr;
+  for (engine::Transform* t : game.at("/LevelRoot").transform().children())
+    if (t->object().activeSelf()) level = &t->object();
+  ASSERT_NE(level, nullptr) << "a level is active";
+
+  Image withRoles = draw();
+  int roles = 0;
+  engine::Camera* camera = engine::Camera::main(game.e());
+  ASSERT_NE(camera, nullptr);
+  for (engine::Transform* t : level->transform().children()) {
+    engine::SceneObject& role = t->object();
+    if (!role.compareTag("role") || !role.activeSelf()) continue;
+    ++roles;
+    SCOPED_TRACE(role.name());
+    // The role's body parts, projected: where the camera sees them the picture is not the
+    // background (the same frame with the role hidden).
+    role.setActive(false);
+    Image background = draw();
+    role.setActive(true);
+    int seen = 0, differs = 0;
+    for (engine::MeshRenderer* part : role.getComponentsInChildren<engine::MeshRenderer>()) {
+      engine::Vec3 p = camera->worldToScreenPoint(part->worldMatrix().transformPoint({0, 0, 0}));
+      if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= kW || p.y >= kH) continue;
+      ++seen;
+      differs += difference(pixel(withRoles, static_cast<int>(p.x), static_cast<int>(p.y)),
+                            pixel(background, static_cast<int>(p.x), static_cast<int>(p.y))) > 30;
+    }
+    ASSERT_GT(seen, 3) << "the camera sees the role's parts";
+    // A part may hide behind another part of the same role, rarely more than a few.
+    EXPECT_GT(differs, seen * 2 / 3);
+  }
+  EXPECT_GT(roles, 0);
+}
+
+TEST_F(LevelScenePicture, TheSettingsPanelsSwitchSpritesFollowTheSwitches) {
+  press("/Canvas/LevelPage/BtnSetting");
+  ASSERT_TRUE(game.at("/Canvas/SettingPanel").activeInHierarchy());
+  const std::string sound = "/Canvas/SettingPanel/Bg/SoundSwitch", music = "/Canvas/SettingPanel/Bg/MusicSwitch";
+  Image on = draw();
+  Rect soundBox = screenRect(sound), musicBox = screenRect(music);
+  double area = soundBox.width * soundBox.height;
+
+  press(sound);
+  Image soundOff = draw();
+  EXPECT_GT(changedPixels(on, soundOff, soundBox), area / 4) << "the sound switch shows off";
+  EXPECT_EQ(changedPixels(on, soundOff, musicBox), 0) << "the music switch stays as it was";
+
+  press(music);
+  Image bothOff = draw();
+  EXPECT_GT(changedPixels(soundOff, bothOff, musicBox), area / 4);
+  EXPECT_EQ(changedPixels(soundOff, bothOff, soundBox), 0);
+  EXPECT_EQ(changedPixels(soundOff, bothOff, musicBox), changedPixels(on, bothOff, musicBox));
+  EXPECT_EQ(changedPixels(on, soundOff, soundBox), changedPixels(on, bothOff, soundBox))
+      << "both switches look alike when off";
+
+  press(sound);
+  press(music);
+  EXPECT_EQ(changedPixels(on, draw(), {0, 0, kW, kH}), 0) << "back on, the panel looks as it did";
+}
+
+}  // namespace
+}  // namespace app::testing
