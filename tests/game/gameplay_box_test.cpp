@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/gameplay/wooden_box.h"
 #include "gameplay_support.h"
 
@@ -108,6 +110,16 @@ TEST_F(BoxTest, ADeactivatedBoxIsGoneForGood) {
   holder->setActive(true);
   EXPECT_FALSE(ref);
   EXPECT_EQ(holder->transform().childCount(), 0);
+}
+
+TEST_F(BoxTest, ABoxGoesQuietlyWithItsScene) {
+  engine::Ref<WoodenBox> ref(box);
+  h.e().destroy(holder);
+  h.frames(1);
+  EXPECT_FALSE(ref);
+  h.loadLevelScene();  // and an unload of a scene with an active box in it
+  EXPECT_EQ(h.log.lines.end(), std::find_if(h.log.lines.begin(), h.log.lines.end(),
+                                            [](auto& l) { return l.level == LogLevel::Error; }));
 }
 
 }  // namespace

@@ -117,20 +117,21 @@ TEST_F(LevelTest, Level11TheSpinStopsInTheFrameTheRoleGoesDown) {
 TEST_F(LevelTest, Level12TheFallenRoleLeavesItsTurntable) {
   start(12);
   choose();
-  engine::Transform& vic = t("/LevelRoot/Level_12/Turntable/Vic_12");
-  engine::Transform& table = t("/LevelRoot/Level_12/Turntable");
+  engine::Transform& vic = t("/LevelRoot/Level_12/Turntable_1/Vic_12");
+  engine::Transform& table = t("/LevelRoot/Level_12/Turntable_1");
   engine::Quat a = table.localRotation();
+  engine::Quat riding = vic.rotation();
   h.seconds(1.25);
   EXPECT_NEAR(engine::angleBetween(a, table.localRotation()), 90, 3) << "a turn every five seconds";
+  EXPECT_NEAR(engine::angleBetween(riding, vic.rotation()), 90, 3) << "the rider turns with it";
   vic.object().getComponent<Role>()->EnableRagdoll(true);
   h.frames(1);
   EXPECT_EQ(vic.parent(), &t("/LevelRoot/Level_12"));
-  // The table keeps turning; the other spinning role does not stop when it falls either.
-  engine::Transform& wes = t("/LevelRoot/Level_12/Wes_12");
-  wes.object().getComponent<Role>()->EnableRagdoll(true);
-  engine::Quat w = wes.localRotation();
+  // The table does not stop when its rider falls.
+  engine::Quat b = table.localRotation();
   h.seconds(0.5);
-  EXPECT_FALSE(wes.localRotation() == w);
+  EXPECT_FALSE(table.localRotation() == b);
+  EXPECT_EQ(t("/LevelRoot/Level_12/Turntable_2/Wes_12").parent()->object().name(), "Turntable_2");
 }
 
 }  // namespace

@@ -253,14 +253,17 @@ def levels():
     L[11] = level(11, [role("Sam_11", [0, 0, 6.2], "Xuanzhuan", v(1),
                             extra_components=[{"type": "Level11_Role_RotateAni"}]),
                        role("Tia_11", [-0.9, 0, 6.6], "Tiaoxin", v(2)), role("Uma_11", [0.9, 0, 6.6], "Idle", v(3))], [])
-    # Level 12: one role turns on a turntable and steps off it when it falls; another spins slowly.
-    L[12] = level(12, [role("Vic_12", [-0.6, 0.2, 6.4], "Sikao", v(2)),
-                       role("Wes_12", [0.8, 0, 6.2], "Xuanzhuan", v(3),
-                            extra_components=[{"type": "Level12_Role_RotateAni1"}])],
-                  [{"name": "Turntable", "transform": {"position": [-0.6, 0, 6.4]},
-                    "components": [{"type": "Level12_Role_RotateAni1"}],
-                    "children": [solid("Disc", [0, 0.1, 0], [1.0, 0.2, 1.0], STONE)]}])
-    # Vic_12 rides the turntable: moved under it after the level is built (see below).
+    # Level 12: two roles ride turntables; each steps off its table when it falls, so the
+    # ragdoll is not carried round by a parent that keeps turning.
+    def turntable(name, x, z, rider):
+        rider["transform"]["position"] = [0, 0.2, 0]
+        rider["components"].append({"type": "Level_12_Role", "levelRoot": "."})
+        return {"name": name, "transform": {"position": [x, 0, z]},
+                "components": [{"type": "Level12_Role_RotateAni1"}],
+                "children": [solid("Disc", [0, 0.1, 0], [0.9, 0.2, 0.9], STONE), rider]}
+    L[12] = level(12, [], [turntable("Turntable_1", -0.6, 6.4, role("Vic_12", [0, 0, 0], "Sikao", v(2))),
+                           turntable("Turntable_2", 0.7, 6.0, role("Wes_12", [0, 0, 0], "Xuanzhuan", v(3)))])
+    L[12]["components"][0]["roles"] = ["Turntable_1/Vic_12", "Turntable_2/Wes_12"]
     L[13] = level(13, [role("Xan_13", [-0.5, 0, 5.8], "Dadishu", v(0)), role("Yul_13", [-0.3, 0, 6.8], "Sikao", v(1)),
                        role("Zed_13", [0.6, 0, 6.2], "Bangqiu", v(2))],
                   [box_at("Box_1", [0.2, 0.28, 6.9]), box_at("Box_2", [-1.0, 0.28, 6.5])])
@@ -298,15 +301,6 @@ def levels():
     L[20] = level(20, [role("Sid_20", [-0.35, 0, 6.3], "Idle", v(1), yaw=90),
                        role("Tex_20", [0.35, 0, 6.3], "Idle", v(2), yaw=270)], [], manager="Level_20")
 
-    # Vic_12 on the turntable, with the level root to fall back to.
-    lv = L[12]
-    vic = next(c for c in lv["children"] if c.get("name") == "Vic_12")
-    lv["children"].remove(vic)
-    vic["transform"]["position"] = [0, 0.2, 0]
-    vic["components"].append({"type": "Level_12_Role", "levelRoot": "."})
-    table = next(c for c in lv["children"] if c.get("name") == "Turntable")
-    table["children"].append(vic)
-    lv["components"][0]["roles"] = ["Turntable/Vic_12", "Wes_12"]
     return L
 
 
