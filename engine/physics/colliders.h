@@ -5,8 +5,8 @@
 // its object inactive) neither collides nor is hit by rays. Shapes scale with the lossy scale
 // of their object's transform.
 //
-// Geometry fields are read when the body is built; after changing them at run time, call
-// refresh(). Materials: the "material" field names content/physics/NAME.json; setMaterial
+// Geometry fields, and where a child object's collider sits on its body, are read when the body
+// is built; after changing them at run time, call refresh(). Materials: the "material" field names content/physics/NAME.json; setMaterial
 // applies a material (also one made in code) at once.
 #include <memory>
 

@@ -52,12 +52,17 @@ JointId CharacterJoint::build(PhysicsSystem& system, BodyId own, BodyId other) {
   // The twist range low..high is a span about its middle.
   float mid = 0.5f * (lowTwistLimit + highTwistLimit);
   float span = 0.5f * std::fabs(highTwistLimit - lowTwistLimit);
-  Quat frameRotation = Quat::lookRotation(z, y) * Quat::angleAxis(mid, Vec3::right());
-  JointFrame frameA{scale(anchor, transform().lossyScale()), frameRotation};
+  // The pose at build time is twist 0: the other body's frame is matched to the unturned frame,
+  // and only then is the own frame turned to the middle of the range.
+  JointFrame frameA{scale(anchor, transform().lossyScale()), Quat::lookRotation(z, y)};
+  JointFrame frameB = matchingFrame(w, own, other, frameA);
+  // Turning the own frame by -mid puts the own body's twist of +mid (as Quat::angleAxis counts
+  // it) in the middle of the joint's range.
+  frameA.rotation = frameA.rotation * Quat::angleAxis(-mid, Vec3::right());
   ConeTwistJointDef def{.bodyA = own,
                         .bodyB = other,
                         .frameA = frameA,
-                        .frameB = matchingFrame(w, own, other, frameA),
+                        .frameB = frameB,
                         .swing1Degrees = std::fabs(swing1Limit),
                         .swing2Degrees = std::fabs(swing2Limit),
                         .twistDegrees = span};
