@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -70,6 +72,32 @@ void Collider::refresh() {
     link_.value.staticBody = {};
   }
   system()->colliderChanged(*this);
+}
+
+void Collider::refuse(const char* field, const char* rule) const {
+  throw std::invalid_argument(object().path() + ": " + std::string(typeName()) + " field '" + field + "': " + rule);
+}
+
+namespace {
+bool nonNegative(float v) { return std::isfinite(v) && v >= 0; }
+bool finiteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+void BoxCollider::onFieldsLoaded() {
+  if (!finiteVec(center)) refuse("center", "must be finite");
+  if (!nonNegative(size.x) || !nonNegative(size.y) || !nonNegative(size.z)) refuse("size", "must be finite and >= 0");
+}
+
+void SphereCollider::onFieldsLoaded() {
+  if (!finiteVec(center)) refuse("center", "must be finite");
+  if (!nonNegative(radius)) refuse("radius", "must be finite and >= 0");
+}
+
+void CapsuleCollider::onFieldsLoaded() {
+  if (!finiteVec(center)) refuse("center", "must be finite");
+  if (!nonNegative(radius)) refuse("radius", "must be finite and >= 0");
+  if (!nonNegative(height)) refuse("height", "must be finite and >= 0");
+  if (direction < 0 || direction > 2) refuse("direction", "must be 0, 1 or 2 (the x, y or z axis)");
 }
 
 void Collider::onEnable() { system()->colliderChanged(*this); }

@@ -43,6 +43,8 @@ class Collider : public Component {
   void onDestroy() override;
 
  protected:
+  // Refuses a value read from a file: std::invalid_argument naming the object and the field.
+  [[noreturn]] void refuse(const char* field, const char* rule) const;
   template <typename V>
   void colliderFields(V& v) {
     v("material", material);
@@ -76,6 +78,7 @@ class BoxCollider : public Collider {
   }
   Bounds bounds() const override;
   ShapeDef localShape() const override;
+  void onFieldsLoaded() override;
 };
 
 class SphereCollider : public Collider {
@@ -91,6 +94,7 @@ class SphereCollider : public Collider {
   }
   Bounds bounds() const override;
   ShapeDef localShape() const override;
+  void onFieldsLoaded() override;
 };
 
 class CapsuleCollider : public Collider {
@@ -110,6 +114,7 @@ class CapsuleCollider : public Collider {
   }
   Bounds bounds() const override;
   ShapeDef localShape() const override;
+  void onFieldsLoaded() override;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/physics/joints.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/physics/physics_system.h"
 #include "engine/scene/transform.h"
@@ -25,6 +28,36 @@ JointFrame matchingFrame(const PhysicsWorld& w, BodyId own, BodyId other, const 
 }
 
 }  // namespace
+
+namespace {
+bool finiteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool angle(float v) { return std::isfinite(v) && v >= -180 && v <= 180; }
+}  // namespace
+
+void Joint::refuse(const char* field, const char* rule) const {
+  throw std::invalid_argument(object().path() + ": " + std::string(typeName()) + " field '" + field + "': " + rule);
+}
+
+void Joint::onFieldsLoaded() {
+  if (!finiteVec(anchor)) refuse("anchor", "must be finite");
+  if (!finiteVec(axis) || axis.sqrMagnitude() < 1e-10f) refuse("axis", "must be a finite direction, not zero");
+}
+
+void CharacterJoint::onFieldsLoaded() {
+  Joint::onFieldsLoaded();
+  if (!finiteVec(swingAxis)) refuse("swingAxis", "must be finite");
+  if (!angle(lowTwistLimit)) refuse("lowTwistLimit", "must be an angle from -180 to 180 degrees");
+  if (!angle(highTwistLimit)) refuse("highTwistLimit", "must be an angle from -180 to 180 degrees");
+  if (!angle(swing1Limit)) refuse("swing1Limit", "must be an angle from -180 to 180 degrees");
+  if (!angle(swing2Limit)) refuse("swing2Limit", "must be an angle from -180 to 180 degrees");
+  if (lowTwistLimit > highTwistLimit) refuse("lowTwistLimit", "must not be above highTwistLimit");
+}
+
+void HingeJoint::onFieldsLoaded() {
+  Joint::onFieldsLoaded();
+  if (!std::isfinite(limits.min) || !std::isfinite(limits.max)) refuse("limits", "must be finite");
+  if (useLimits && limits.min > limits.max) refuse("limits", "min must not be above max");
+}
 
 void Joint::onEnable() {
   if (!link_.value.gone) PhysicsSystem::of(engine()).addJoint(*this);

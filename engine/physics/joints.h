@@ -22,6 +22,7 @@ class Joint : public Component {
   Vec3 axis = Vec3::right();
 
   JointId jointId() const { return link_.value.joint; }
+  void onFieldsLoaded() override;
   // Rebuilds the joint after its fields were changed at run time.
   void refresh();
 
@@ -30,6 +31,8 @@ class Joint : public Component {
   void onDestroy() override;
 
  protected:
+  // Refuses a value read from a file: std::invalid_argument naming the object and the field.
+  [[noreturn]] void refuse(const char* field, const char* rule) const;
   template <typename V>
   void jointFields(V& v) {
     v("connectedBody", connectedBody);
@@ -71,6 +74,7 @@ class CharacterJoint : public Joint {
     v("swing1Limit", swing1Limit);
     v("swing2Limit", swing2Limit);
   }
+  void onFieldsLoaded() override;
 
  private:
   JointId build(PhysicsSystem& system, BodyId own, BodyId other) override;
@@ -99,6 +103,7 @@ class HingeJoint : public Joint {
     v("useLimits", useLimits);
     v("limits", limits);
   }
+  void onFieldsLoaded() override;
 
  private:
   JointId build(PhysicsSystem& system, BodyId own, BodyId other) override;

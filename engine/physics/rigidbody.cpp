@@ -14,8 +14,12 @@ bool continuous(CollisionDetectionMode m) { return m != CollisionDetectionMode::
 PhysicsSystem* Rigidbody::system() const { return &PhysicsSystem::of(engine()); }
 
 void Rigidbody::onFieldsLoaded() {
-  if (!(mass_ > 0) || !std::isfinite(mass_)) throw std::invalid_argument("Rigidbody mass must be positive");
-  if (!(drag_ >= 0) || !(angularDrag_ >= 0)) throw std::invalid_argument("Rigidbody drag must not be negative");
+  auto refuse = [&](const char* field, const char* rule) {
+    throw std::invalid_argument(object().path() + ": Rigidbody field '" + field + "': " + rule);
+  };
+  if (!(mass_ > 0) || !std::isfinite(mass_)) refuse("mass", "must be positive");
+  if (!(drag_ >= 0) || !std::isfinite(drag_)) refuse("drag", "must be finite and >= 0");
+  if (!(angularDrag_ >= 0) || !std::isfinite(angularDrag_)) refuse("angularDrag", "must be finite and >= 0");
 }
 
 void Rigidbody::onEnable() {
