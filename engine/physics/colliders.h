@@ -6,7 +6,8 @@
 // of their object's transform.
 //
 // Geometry fields, and where a child object's collider sits on its body, are read when the body
-// is built; after changing them at run time, call refresh(). Materials: the "material" field names content/physics/NAME.json; setMaterial
+// is built; after changing them at run time, call refresh(). A change of scale is picked up at
+// the next fixed step for a static collider and for a rigid body's own object. Materials: the "material" field names content/physics/NAME.json; setMaterial
 // applies a material (also one made in code) at once.
 #include <memory>
 
@@ -60,6 +61,7 @@ class Collider : public Component {
     std::size_t index = 0;
     Vec3 lastPosition;
     Quat lastRotation;
+    Vec3 lastScale;  // the lossy scale its static body was built with
   };
   PhysicsSystem* system() const;
   Fresh<Link> link_;

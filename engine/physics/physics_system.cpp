@@ -299,6 +299,7 @@ void PhysicsSystem::buildBody(Rigidbody& rb) {
   l.depth = depthOf(t);
   l.lastPosition = position;
   l.lastRotation = rotation;
+  l.lastScale = t.lossyScale();
   if (keepVelocity && !rb.isKinematic_) {
     world_.setLinearVelocity(l.body, velocity);
     world_.setAngularVelocity(l.body, angular);
@@ -327,6 +328,7 @@ void PhysicsSystem::buildStatic(Collider& c) {
   l.staticBody = world_.createBody(def);
   l.lastPosition = def.position;
   l.lastRotation = def.rotation;
+  l.lastScale = t.lossyScale();
 }
 
 void PhysicsSystem::destroyStatic(Collider& c) {
@@ -385,6 +387,7 @@ void PhysicsSystem::pushTransforms() {
     }
     l.lastPosition = p;
     l.lastRotation = q;
+    if (!t.lossyScale().exactlyEquals(l.lastScale)) markBodyDirty(*rb);  // rebuilt at the next sync
   }
   for (Collider* c : colliders_) {
     auto& l = c->link_.value;
@@ -392,6 +395,10 @@ void PhysicsSystem::pushTransforms() {
     int layer = c->object().layer();
     if (world_.layer(l.staticBody) != layer) world_.setLayer(l.staticBody, layer);
     const Transform& t = c->transform();
+    if (!t.lossyScale().exactlyEquals(l.lastScale)) {
+      engine_.guarded([&] { buildStatic(*c); });
+      continue;
+    }
     Vec3 p = t.position();
     Quat q = t.rotation();
     if (poseMoved(p, q, l.lastPosition, l.lastRotation)) {

@@ -126,6 +126,7 @@ class Rigidbody : public Component {
     std::size_t index = 0;   // place in the system's list
     Vec3 lastPosition;       // the pose last synced with the transform
     Quat lastRotation;
+    Vec3 lastScale;          // the lossy scale it was built with
     // State asked for before the body existed.
     Vec3 pendingVelocity;
     Vec3 pendingAngularVelocity;

@@ -112,6 +112,20 @@ TEST_F(SceneRaycast, DestroyedCollidersLeaveNothingBehind) {
   EXPECT_EQ(world().jointCount(), 0);
 }
 
+TEST_F(SceneRaycast, ScaleChangesReshapeCollidersAtTheNextStep) {
+  SceneObject& wall = staticBox("Wall", {0, 0, 0}, {1, 1, 1});
+  SceneObject& body = box("Body", {0, 0, 10}, 1, true);
+  const Ray past{{0.9f, 10, 0}, {0, -1, 0}};
+  const Ray pastBody{{0.9f, 10, 10}, {0, -1, 0}};
+  EXPECT_FALSE(Physics::Raycast(engine, past, 20));
+  EXPECT_FALSE(Physics::Raycast(engine, pastBody, 20));
+  wall.transform().setLocalScale({2, 1, 1});
+  body.transform().setLocalScale({2, 1, 1});
+  run(0.04);  // the static one at the next step, the body at the one after
+  EXPECT_TRUE(Physics::Raycast(engine, past, 20));
+  EXPECT_TRUE(Physics::Raycast(engine, pastBody, 20));
+}
+
 TEST_F(SceneRaycast, ColliderMaterialsSetTheBounce) {
   // Bounciness mixes as the mean of the two surfaces: 0.5 for the bouncy ball, 0 for the other.
   auto bouncy = std::make_shared<PhysicsMaterialAsset>();
