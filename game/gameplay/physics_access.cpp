@@ -9,9 +9,7 @@ namespace game::phys {
 using engine::Rigidbody;
 using engine::Vec3;
 
-bool isKinematic(const Rigidbody& b) { return b.isKinematic(); }
 void setKinematic(Rigidbody& b, bool kinematic) { b.setKinematic(kinematic); }
-float mass(const Rigidbody& b) { return b.mass(); }
 void setMass(Rigidbody& b, float m) { b.setMass(m); }
 Vec3 velocity(const Rigidbody& b) { return b.velocity(); }
 void stop(Rigidbody& b) {

@@ -1,6 +1,7 @@
 #pragma once
-// The few rigid-body and collider operations the gameplay code uses, in one place, so that the
-// game reads the same whatever the physics components call them.
+// The rigid-body and collider operations the gameplay code uses, with the force modes it means
+// (impulses at once, torques as continuous force), in one place; it also keeps the physics
+// headers out of the gameplay headers.
 #include <optional>
 #include <vector>
 
@@ -14,9 +15,7 @@ class Collider;
 
 namespace game::phys {
 
-bool isKinematic(const engine::Rigidbody& b);
 void setKinematic(engine::Rigidbody& b, bool kinematic);
-float mass(const engine::Rigidbody& b);
 void setMass(engine::Rigidbody& b, float mass);
 engine::Vec3 velocity(const engine::Rigidbody& b);
 void stop(engine::Rigidbody& b);  // linear and angular velocity to zero
@@ -35,6 +34,9 @@ void makeFrictionless(engine::SceneObject& root);
 
 engine::Rigidbody* bodyOn(const engine::SceneObject& o);
 engine::SceneObject& objectOf(engine::Rigidbody& b);
+// Rigid bodies on active objects of the hierarchy: the root's own first, then depth-first.
+std::vector<engine::Rigidbody*> bodiesIn(const engine::SceneObject& root);
+engine::Ref<engine::Rigidbody> refTo(engine::Rigidbody* b);
 
 struct PunchHit {
   engine::SceneObject* object = nullptr;  // the hit collider's object
@@ -43,11 +45,4 @@ struct PunchHit {
 std::optional<PunchHit> raycast(engine::Engine& e, engine::Vec3 origin, engine::Vec3 direction, float maxDistance,
                                 int layerMask);
 
-}  // namespace game::phys
-
-namespace game::phys {
-// Rigid bodies on active objects of the hierarchy: the root's own first, then depth-first.
-std::vector<engine::Rigidbody*> bodiesIn(const engine::SceneObject& root);
-// Handles to bodies, held by gameplay components.
-engine::Ref<engine::Rigidbody> refTo(engine::Rigidbody* b);
 }  // namespace game::phys
