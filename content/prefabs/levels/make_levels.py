@@ -222,11 +222,11 @@ def levels():
     L[2] = level(2, [role("Bob_2", [-0.5, 0, 6]), role("Tom_2", [0.5, 0, 6.4], "Tiaoxin", v(1))], [])
     L[3] = level(3, [role("Bob_3", [-0.9, 0, 6]), role("Tom_3", [0, 0, 6], "ZuoZhanli", v(1)),
                      role("Max_3", [0.9, 0, 6], "Sikao", v(2))], [])
-    L[4] = level(4, [role("Bob_4", [0, 0, 5.6], "Wobble"), role("Tom_4", [0, 0.5, 7.2], "Tiaoxin", v(1))],
-                 [platform("Step", 0, 7.2, 0.5, 1.4, 1.2)])
-    L[5] = level(5, [role("Ann_5", [-0.6, 0, 5.8], "KouJiao", v(3)), role("Ben_5", [-0.3, 0.4, 7.0], "Sikao", v(1)),
+    L[4] = level(4, [role("Bob_4", [0, 0, 5.6], "Wobble"), role("Tom_4", [0.15, 0.3, 6.4], "Tiaoxin", v(1))],
+                 [platform("Step", 0.15, 6.5, 0.3, 1.2, 0.8)])
+    L[5] = level(5, [role("Ann_5", [-0.6, 0, 5.8], "KouJiao", v(3)), role("Ben_5", [-0.45, 0.4, 6.6], "Sikao", v(1)),
                      role("Cid_5", [0.7, 0, 6.4], "JieShou", v(2))],
-                 [platform("Crate", -0.3, 7.0, 0.4, 1.0, 1.0, PLANK), box_at("Box_1", [0.0, 0.28, 6.0])])
+                 [platform("Crate", -0.45, 6.7, 0.4, 0.8, 0.8, PLANK), box_at("Box_1", [0.1, 0.28, 5.9])])
     L[6] = level(6, [role("Dan_6", [0, 1.0, 6.6], "Sikao", v(2)), role("Eve_6", [-0.8, 0, 6.2], "Tiaoxin", v(3))],
                  [platform("Tower", 0, 6.6, 1.0, 0.8, 0.8), box_at("Box_1", [0.8, 0.28, 6.0]),
                   box_at("Box_2", [0.8, 0.84, 6.0])])
@@ -245,14 +245,15 @@ def levels():
     L[9] = level(9, [role("Lou_9", [-0.7, 0, 5.8], "JieShou", v(2)), role("Mia_9", [0.7, 0, 5.8], "KouJiao", v(3)),
                      role("Ned_9", [0, 0.6, 7.4], "Zhenyinvshen", v(1))],
                  [platform("Stage", 0, 7.4, 0.6, 2.0, 1.2), box_at("Box_1", [0, 0.28, 6.2])])
-    L[10] = level(10, [role("Oda_10", [-1.0, 0, 6.2], "Tiaoxin", v(0)), role("Pam_10", [-0.35, 0.3, 6.6], "Sikao", v(1)),
-                       role("Quin_10", [0.35, 0.6, 7.0], "Qidao", v(2)), role("Rex_10", [1.0, 0.9, 7.4], "Wobble", v(3))],
-                  [platform("Step_1", -0.35, 6.6, 0.3, 0.7, 0.8), platform("Step_2", 0.35, 7.0, 0.6, 0.7, 0.8),
-                   platform("Step_3", 1.0, 7.4, 0.9, 0.7, 0.8)])
+    # A staircase leading away: each role that flies lands on the next one up.
+    L[10] = level(10, [role("Oda_10", [-0.3, 0, 5.6], "Tiaoxin", v(0)), role("Pam_10", [-0.1, 0.3, 6.3], "Sikao", v(1)),
+                       role("Quin_10", [0.1, 0.6, 7.0], "Qidao", v(2)), role("Rex_10", [0.3, 0.9, 7.7], "Wobble", v(3))],
+                  [platform("Step_1", -0.1, 6.35, 0.3, 0.9, 0.7), platform("Step_2", 0.1, 7.05, 0.6, 0.9, 0.7),
+                   platform("Step_3", 0.3, 7.75, 0.9, 0.9, 0.7)])
     # Level 11: the middle role spins on the spot until it is knocked down.
     L[11] = level(11, [role("Sam_11", [0, 0, 6.2], "Xuanzhuan", v(1),
                             extra_components=[{"type": "Level11_Role_RotateAni"}]),
-                       role("Tia_11", [-0.9, 0, 6.6], "Tiaoxin", v(2)), role("Uma_11", [0.9, 0, 6.6], "Idle", v(3))], [])
+                       role("Tia_11", [-0.9, 0, 6.6], "Tiaoxin", v(2)), role("Uma_11", [0.3, 0, 6.9], "Idle", v(3))], [])
     # Level 12: two roles ride turntables; each steps off its table when it falls, so the
     # ragdoll is not carried round by a parent that keeps turning.
     def turntable(name, x, z, rider):
@@ -264,7 +265,7 @@ def levels():
     L[12] = level(12, [], [turntable("Turntable_1", -0.6, 6.4, role("Vic_12", [0, 0, 0], "Sikao", v(2))),
                            turntable("Turntable_2", 0.7, 6.0, role("Wes_12", [0, 0, 0], "Xuanzhuan", v(3)))])
     L[12]["components"][0]["roles"] = ["Turntable_1/Vic_12", "Turntable_2/Wes_12"]
-    L[13] = level(13, [role("Xan_13", [-0.5, 0, 5.8], "Dadishu", v(0)), role("Yul_13", [-0.3, 0, 6.8], "Sikao", v(1)),
+    L[13] = level(13, [role("Xan_13", [-0.5, 0, 5.8], "Dadishu", v(0)), role("Yul_13", [-0.3, 0, 6.5], "Sikao", v(1)),
                        role("Zed_13", [0.6, 0, 6.2], "Bangqiu", v(2))],
                   [box_at("Box_1", [0.2, 0.28, 6.9]), box_at("Box_2", [-1.0, 0.28, 6.5])])
     L[14] = level(14, [role("Abe_14", [0, 1.2, 6.4], "JinjiDuli", v(3)), role("Bea_14", [-0.9, 0, 6.0], "Niaoji", v(1)),
@@ -279,9 +280,9 @@ def levels():
                                                   "color": [0.5, 0.85, 0.95, 1]}]}]}],
                   manager="Level_15",
                   manager_fields={"UFO": "UFO", "CameraPostion": [0, 2.5, -1.6], "CameraEularRotation": [8, 0, 0]})
-    L[16] = level(16, [role("Fay_16", [-0.7, 0, 6.0], "CemianNaqiang", v(1)), role("Gil_16", [0.2, 0, 6.6], "Qiche", v(2)),
-                       role("Hum_16", [0.9, 0.5, 7.4], "Shuiluohan", v(3))],
-                  [platform("Ledge", 0.9, 7.4, 0.5, 0.9, 0.9), box_at("Box_1", [-0.2, 0.28, 6.0])], manager="Level_16")
+    L[16] = level(16, [role("Fay_16", [-0.7, 0, 6.0], "CemianNaqiang", v(1)), role("Gil_16", [-0.5, 0, 6.7], "Qiche", v(2)),
+                       role("Hum_16", [0.6, 0.5, 7.2], "Shuiluohan", v(3))],
+                  [platform("Ledge", 0.6, 7.25, 0.5, 0.9, 0.8), box_at("Box_1", [0.1, 0.28, 5.9])], manager="Level_16")
     L[17] = level(17, [role("Ida_17", [-0.45, 0, 5.8], "Houkongfan", v(0)), role("Jed_17", [-0.15, 0, 6.6], "Idle", v(1)),
                        role("Kay_17", [0.15, 0, 7.4], "Tiaoxin", v(2)), role("Lex_17", [0.45, 0, 8.2], "Sikao", v(3))],
                   [], manager_fields={"CameraPostion": [0, 2.8, -0.8]})
@@ -294,10 +295,10 @@ def levels():
                    solid("Button", [-0.25, 0.6, 5.6], [0.2, 0.2, 0.1], [0.2, 0.5, 0.9, 1], tag="btn"),
                    platform("ButtonPost", -0.25, 5.65, 0.5, 0.1, 0.1), box_at("Box_1", [-1.2, 0.28, 6.0])],
                   extra_components=[{"type": "LevelTrigger_18", "door": "Door"}])
-    L[19] = level(19, [role("Ody_19", [-0.9, 0, 5.8], "Tiaoxin", v(2)), role("Pia_19", [-0.3, 0.4, 6.6], "KouJiao", v(3)),
-                       role("Qas_19", [0.3, 0.8, 7.4], "Sikao", v(0)), role("Rua_19", [0.9, 0, 6.0], "JieShou", v(1))],
-                  [platform("Step_1", -0.3, 6.6, 0.4, 0.8, 0.8), platform("Step_2", 0.3, 7.4, 0.8, 0.8, 0.8),
-                   box_at("Box_1", [0.3, 0.28, 5.8])])
+    L[19] = level(19, [role("Ody_19", [0, 0, 5.8], "Tiaoxin", v(2)), role("Pia_19", [-0.2, 0.4, 6.5], "KouJiao", v(3)),
+                       role("Qas_19", [-0.4, 0.8, 7.2], "Sikao", v(0)), role("Rua_19", [0.9, 0, 6.0], "JieShou", v(1))],
+                  [platform("Step_1", -0.2, 6.55, 0.4, 0.8, 0.7), platform("Step_2", -0.4, 7.25, 0.8, 0.8, 0.7),
+                   box_at("Box_1", [0.75, 0.28, 6.6])])
     L[20] = level(20, [role("Sid_20", [-0.35, 0, 6.3], "Idle", v(1), yaw=90),
                        role("Tex_20", [0.35, 0, 6.3], "Idle", v(2), yaw=270)], [], manager="Level_20")
 
