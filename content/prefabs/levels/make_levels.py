@@ -246,10 +246,10 @@ def levels():
                      role("Ned_9", [0, 0.6, 7.4], "Zhenyinvshen", v(1))],
                  [platform("Stage", 0, 7.4, 0.6, 2.0, 1.2), box_at("Box_1", [0, 0.28, 6.2])])
     # A staircase leading away: each role that flies lands on the next one up.
-    L[10] = level(10, [role("Oda_10", [-0.3, 0, 5.6], "Tiaoxin", v(0)), role("Pam_10", [-0.1, 0.3, 6.3], "Sikao", v(1)),
-                       role("Quin_10", [0.1, 0.6, 7.0], "Qidao", v(2)), role("Rex_10", [0.3, 0.9, 7.7], "Wobble", v(3))],
-                  [platform("Step_1", -0.1, 6.35, 0.3, 0.9, 0.7), platform("Step_2", 0.1, 7.05, 0.6, 0.9, 0.7),
-                   platform("Step_3", 0.3, 7.75, 0.9, 0.9, 0.7)])
+    L[10] = level(10, [role("Oda_10", [-0.2, 0, 5.6], "Tiaoxin", v(0)), role("Pam_10", [0.15, 0.45, 6.3], "Sikao", v(1)),
+                       role("Quin_10", [-0.15, 0.9, 7.0], "Qidao", v(2)), role("Rex_10", [0.2, 1.35, 7.7], "Wobble", v(3))],
+                  [platform("Step_1", 0, 6.35, 0.45, 1.2, 0.7), platform("Step_2", 0, 7.05, 0.9, 1.2, 0.7),
+                   platform("Step_3", 0, 7.75, 1.35, 1.2, 0.7)])
     # Level 11: the middle role spins on the spot until it is knocked down.
     L[11] = level(11, [role("Sam_11", [0, 0, 6.2], "Xuanzhuan", v(1),
                             extra_components=[{"type": "Level11_Role_RotateAni"}]),
