@@ -194,7 +194,17 @@ void BM_BusyLevelClearOnly(benchmark::State& state) {
   }
 }
 
+// Only the walk over the scene and the canvas that fills the list, without drawing it.
+void BM_BusyLevelGather(benchmark::State& state) {
+  BusyLevel level;
+  std::size_t before = bench::allocationCount();
+  for (auto _ : state) level.view.scene().gather(level.e);
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+
 BENCHMARK(BM_BusyLevelClearOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyLevelGather)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -101,6 +101,16 @@ TEST_F(WindowGameTest, WindowPointsMapIntoTheLetterboxedScreenFromItsBottomLeft)
   EXPECT_FALSE(game->toScreen(10, 100, p)) << "the bars are not part of the screen";
   EXPECT_EQ(game->engine().input().screenWidth, 540);
   EXPECT_EQ(game->engine().input().screenHeight, 960);
+
+  // Resized to a wide window: the game keeps 9:16 between bars, and the screen follows.
+  SDL_SetWindowSize(context->window(), 1000, 480);
+  EXPECT_TRUE(game->step(1.0 / 60));
+  EXPECT_EQ(game->engine().input().screenWidth, 270);
+  EXPECT_EQ(game->engine().input().screenHeight, 480);
+  EXPECT_TRUE(game->toScreen(500, 0, p));
+  EXPECT_FLOAT_EQ(p.x, 135);
+  EXPECT_FLOAT_EQ(p.y, 480);
+  EXPECT_FALSE(game->toScreen(300, 240, p));
 }
 
 TEST_F(WindowGameTest, TheMouseIsTheFirstFingerAndSdlsCopiesAreNotCountedTwice) {
