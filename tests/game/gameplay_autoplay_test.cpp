@@ -46,6 +46,9 @@ TEST(GameplayAutoplay, FromAFreshStoreEveryLevelIsWonWithChainReactionsOnTheWay)
     EXPECT_GE(played[i].punches, 1);
     if (played[i].punches < roles[i]) ++chains;
   }
+  // Behind their doors the last roles can only be reached once the button has been punched.
+  EXPECT_GE(played[6].punches, 3);
+  EXPECT_GE(played[17].punches, 3);
   EXPECT_GE(chains, 3) << "one punch should clear more than one role in several levels\n" << output;
   EXPECT_NE(output.find("发生碰撞"), std::string::npos);
 }

@@ -286,14 +286,14 @@ def levels():
     L[17] = level(17, [role("Ida_17", [-0.45, 0, 5.8], "Houkongfan", v(0)), role("Jed_17", [-0.15, 0, 6.6], "Idle", v(1)),
                        role("Kay_17", [0.15, 0, 7.4], "Tiaoxin", v(2)), role("Lex_17", [0.45, 0, 8.2], "Sikao", v(3))],
                   [], manager_fields={"CameraPostion": [0, 2.8, -0.8]})
-    L[18] = level(18, [role("Moe_18", [0.55, 0, 7.2], "Dangqiuqian", v(3)), role("Nia_18", [-0.8, 0, 6.4], "Diao", v(1))],
-                  [solid("Wall_L", [0.05, 0.9, 6.5], [0.1, 1.8, 1.0], STONE),
-                   solid("Wall_R", [1.05, 0.9, 6.5], [0.1, 1.8, 1.0], STONE),
-                   solid("Roof", [0.55, 1.85, 6.7], [1.1, 0.1, 1.4], STONE),
-                   {"name": "Door", "transform": {"position": [0.1, 0, 6.0]},
-                    "children": [solid("Panel", [0.45, 0.9, 0], [0.9, 1.8, 0.06], PLANK)]},
-                   solid("Button", [-0.25, 0.6, 5.6], [0.2, 0.2, 0.1], [0.2, 0.5, 0.9, 1], tag="btn"),
-                   platform("ButtonPost", -0.25, 5.65, 0.5, 0.1, 0.1), box_at("Box_1", [-1.2, 0.28, 6.0])],
+    # Level 18: a fence with a door that swings right round behind it.
+    L[18] = level(18, [role("Nia_18", [-0.8, 0, 5.6], "Diao", v(1)), role("Moe_18", [0.1, 0, 7.3], "Qidao", v(3))],
+                  [solid("Fence_L", [-0.95, 1.2, 6.3], [1.2, 2.4, 0.1], PLANK),
+                   solid("Fence_R", [1.05, 1.2, 6.3], [1.0, 2.4, 0.1], PLANK),
+                   {"name": "Door", "transform": {"position": [-0.35, 0, 6.3]},
+                    "children": [solid("Panel", [0.45, 1.2, 0], [0.9, 2.4, 0.06], WOOD_DARK)]},
+                   solid("Button", [0.9, 0.6, 5.6], [0.2, 0.2, 0.1], [0.2, 0.5, 0.9, 1], tag="btn"),
+                   platform("ButtonPost", 0.9, 5.65, 0.5, 0.1, 0.1), box_at("Box_1", [-1.3, 0.28, 5.5])],
                   extra_components=[{"type": "LevelTrigger_18", "door": "Door"}])
     L[19] = level(19, [role("Ody_19", [0, 0, 5.8], "Tiaoxin", v(2)), role("Pia_19", [-0.2, 0.4, 6.5], "KouJiao", v(3)),
                        role("Qas_19", [-0.4, 0.8, 7.2], "Sikao", v(0)), role("Rua_19", [0.9, 0, 6.0], "JieShou", v(1))],
