@@ -225,7 +225,14 @@ void WindowGame::writeScreenshot(const std::filesystem::path& file) {
 void WindowGame::toggleFullscreen() {
   SDL_Window* w = context_.window();
   bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(w, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!full) {
+    SDL_GetWindowSize(w, &windowedWidth_, &windowedHeight_);
+    SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(w, 0);
+  // Without a window manager SDL keeps believing in the fullscreen size; say it again.
+  if (windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(w, windowedWidth_, windowedHeight_);
 }
 
 int WindowGame::run() {

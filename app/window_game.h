@@ -85,6 +85,7 @@ class WindowGame {
   std::vector<int> gameFingers_;  // fingers whose Began the game has seen
   bool quit_ = false;
   bool screenshotWanted_ = false;
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to return to from fullscreen
 };
 
 // Opens the window and plays until it closes. Throws engine::GlContextError when no window opens.
