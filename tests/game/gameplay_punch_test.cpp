@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/animation/particle_effect.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/gameplay/camera_shake.h"
 #include "gameplay_support.h"
 
@@ -78,7 +80,9 @@ TEST_F(PunchTest, ARoleHitKnocksThePartAndTheMainBodyAndShakesTheCamera) {
                                   Handler(this, "shake", [&](const ValueArray& a) { shakes.push_back(a); }));
   auto& bob = h.at("/LevelRoot/Level_1/Bob_1");
   Vec3 cameraAtRest = t("/MainCamera").position();
-  tapWorld(spineOf("/LevelRoot/Level_1/Bob_1"));
+  engine::Vec2 at = screenOf(spineOf("/LevelRoot/Level_1/Bob_1"));
+  Vec3 hitPoint = engine::Physics::Raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1)->point;
+  tap(at);
   Role& role = *bob.getComponent<Role>();
   EXPECT_FALSE(role.anim->enabled());
   // The frame's physics ran before the punch: the velocities are the impulses over the mass.
@@ -98,6 +102,9 @@ TEST_F(PunchTest, ARoleHitKnocksThePartAndTheMainBodyAndShakesTheCamera) {
   EXPECT_EQ(*(hit + 1), "fly");
   EXPECT_TRUE(DataManager_ZAP::Instance().curLevelRoles.empty());
   EXPECT_EQ(instancesNamed("HitRoleEffect"), 1);
+  engine::SceneObject* fx = h.e().activeScene().roots.back();
+  EXPECT_TRUE(fx->name().starts_with("HitRoleEffect"));
+  EXPECT_EQ(fx->transform().position(), hitPoint) << "at the hit point";
 }
 
 TEST_F(PunchTest, EffectsArePooledFirstInFirstOut) {
@@ -173,6 +180,11 @@ TEST_F(PunchTest, AimingTurnsThePunchAndTouchesOutsidePlayDoNothing) {
   touch(TouchPhase::Began, {300, 900});
   touch(TouchPhase::Moved, {320, 900});
   EXPECT_TRUE(h.at("/Canvas/AimIcon").activeSelf());
+  // The marker sits under the finger, in the canvas's own rectangle.
+  auto& canvas = h.find<engine::ui::Canvas>();
+  engine::Vec2 local;
+  ASSERT_TRUE(engine::ui::screenPointToLocalPointInRectangle(*canvas.rectTransform(), {320, 900}, canvas.camera(), local));
+  EXPECT_EQ(t("/Canvas/AimIcon").localPosition(), Vec3(local.x, local.y, 0));
   engine::Ray ray = engine::Camera::main(h.e())->screenPointToRay({320, 900});
   Vec3 aim = ray.origin + ray.direction * 5 + Vec3{0, 1, 0};
   Vec3 look = (aim - t("/MainCamera/punch").position()).normalized();
