@@ -7,12 +7,14 @@
 #include "app/window_game.h"
 #include "engine/prefs/user_data_dir.h"
 #include "engine/render/gl_context.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/level_manager.h"
 
 namespace app {
 
 namespace {
 
-constexpr int kAutoplayLevels = 20;
+constexpr int kAutoplayLevels = 20;  // one group of the level page
 
 std::string levelShot(int level) {
   std::string n = std::to_string(level);
@@ -44,17 +46,19 @@ int playOnDesktop(const DesktopPlayOptions& options, std::ostream& out) {
 }
 
 int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::path& folder, std::ostream& out) {
+  // Without --prefs the autoplay starts from a fresh in-memory store: a demonstration must not
+  // move the player's saved progress on by twenty levels.
   ScenarioOptions options = given.game;
-  if (!options.prefsFile) options.prefsFile = engine::defaultPrefsFile();
   CommandTable table;
   addCoreCommands(table);
   addUiCommands(table);
   addAudioCommands(table);
   addHostCommands(table);
   addPhysicsCommands(table);
+  addAutoplayCommands(table);
   addRenderCommands(table);
   ScenarioSession session(options, out);
-  installDesktopHost(session.engine(), given.host);
+  engine::DesktopHost& host = installDesktopHost(session.engine(), given.host);
   auto run = [&](const std::string& command, std::vector<std::string> args) { table.at(command)(session, args); };
   try {
     // Booted by hand: the runner's boot command would put its recording host in place of ours.
@@ -66,15 +70,19 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     run("screenshot", {(folder / "level_page.png").string()});
-    auto autoplay = table.find("autoplay");
-    if (autoplay == table.end()) {
-      out << "knockabout: this build has no autoplay yet; wrote the level page only\n";
-      return 0;
-    }
+    // Each level: in through the button a player would press, a picture of it standing, then
+    // the autoplay plays it to the win and waits for the result panel.
     for (int level = 1; level <= kAutoplayLevels; ++level) {
-      autoplay->second(session, {"1"});
-      run("screenshot", {(folder / levelShot(level)).string()});
+      // The result panel's interstitial: closed with its X, as the player would.
+      if (host.view().standIn != engine::DesktopHostView::StandIn::None) host.closeStandIn();
+      run("press", {level == 1 ? "/Canvas/LevelPage/Scroll/Content/LevelItem" : "/Canvas/ResultPanel/BtnNext"});
+      run("seconds", {"0.5"});
+      auto* gm = session.engine().findObjectOfType<game::GameManager_ZAP>();
+      int number = gm && gm->curLevelManager ? gm->curLevelManager->transform().siblingIndex() + 1 : level;
+      run("screenshot", {(folder / levelShot(number)).string()});
+      run("autoplay", {"1"});
     }
+    run("screenshot", {(folder / "result_panel.png").string()});
     writeFinalScreenshot(session);
   } catch (const std::exception& e) {
     out << "[E] autoplay: " << e.what() << '\n';

@@ -20,8 +20,9 @@ struct DesktopPlayOptions {
 
 int playOnDesktop(const DesktopPlayOptions& options, std::ostream& out);
 
-// The headless autoplay: boots the game with the desktop host and the player's preferences,
-// plays level after level and writes a screenshot of each into `folder`.
+// The headless autoplay: boots the game with the desktop host (and a fresh in-memory store
+// unless preferences are given), plays the twenty levels of the first group and writes a
+// screenshot of each into `folder`, with the level page and the last result panel.
 int runHeadlessAutoplay(const DesktopPlayOptions& options, const std::filesystem::path& folder, std::ostream& out);
 
 }  // namespace app

@@ -1,0 +1,49 @@
+// Playing where there is no display: one line saying so, then the headless autoplay with a
+// screenshot per level in the folder it names.
+#include "app/desktop_play.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DesktopPlay, WithoutADisplayItSaysSoAndAutoplaysEveryLevelWithAScreenshotEach) {
+  fs::path dir = fs::temp_directory_path() / ("ka-desktop-play-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+
+  DesktopPlayOptions options;
+  options.game.contentRoot = KA_CONTENT_DIR;
+  options.game.screenWidth = 180;
+  options.game.screenHeight = 320;
+  options.shotsFolder = dir / "shots";
+  std::ostringstream out;
+  ASSERT_EQ(playOnDesktop(options, out), 0) << out.str();
+
+  std::string text = out.str();
+  std::string first = text.substr(0, text.find('\n'));
+  EXPECT_EQ(first.rfind("knockabout: no display (", 0), 0u) << first;
+  EXPECT_NE(first.find((dir / "shots").string()), std::string::npos) << "the line names the folder: " << first;
+  for (int level = 1; level <= 20; ++level) {
+    std::string n = (level < 10 ? "0" : "") + std::to_string(level);
+    EXPECT_TRUE(fs::exists(dir / "shots" / ("level_" + n + ".png"))) << level;
+    EXPECT_NE(text.find("[D] autoplay level=" + std::to_string(level) + " "), std::string::npos) << level;
+  }
+  EXPECT_TRUE(fs::exists(dir / "shots" / "level_page.png"));
+  EXPECT_TRUE(fs::exists(dir / "shots" / "result_panel.png"));
+  EXPECT_EQ(text.find("[E]"), std::string::npos) << text;
+  EXPECT_FALSE(fs::exists(dir / "data" / "knockabout" / "prefs.json")) << "the player's progress is left alone";
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace app
