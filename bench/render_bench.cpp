@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "app/game_view.h"
@@ -193,6 +194,51 @@ void BM_BusyLevelClearOnly(benchmark::State& state) {
     glFinish();
   }
 }
+
+// Every level of the first group as it stands after its start, each in a run of its own on one
+// context: the frame cost across all of them, and the most draw calls any level needs.
+void BM_EveryLevelFrame(benchmark::State& state) {
+  constexpr int kLevels = 20;
+  GlContext context{GlContextDef{.mode = ContextMode::Headless, .width = 540, .height = 960}};
+  app::GameView view{context};
+  struct Run {
+    engine::MemoryPrefStore prefs;
+    std::unique_ptr<engine::Engine> e;
+  };
+  std::vector<std::unique_ptr<Run>> runs;
+  int most = 0, worst = 0, total = 0;
+  for (int level = 1; level <= kLevels; ++level) {
+    auto run = std::make_unique<Run>();
+    run->prefs.setInt("LastLevelID", level);
+    run->e = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = KA_CONTENT_DIR, .prefs = &run->prefs});
+    engine::Engine& e = *run->e;
+    e.input().screenWidth = 540;
+    e.input().screenHeight = 960;
+    game::installGame(e);
+    engine::HostBridge::install(e, std::make_unique<engine::RecordingHost>());
+    e.loadSceneNow("Boot");
+    e.frame(0);
+    game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, game::emptyArgs());
+    for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
+    view.render(e);
+    int calls = view.stats().drawCalls;
+    total += calls;
+    if (calls > most) most = calls, worst = level;
+    runs.push_back(std::move(run));
+  }
+  for (auto _ : state)
+    for (auto& run : runs) {
+      view.render(*run->e);
+      glFinish();
+    }
+  state.counters["levels"] = kLevels;
+  state.counters["maxDrawCalls"] = most;
+  state.counters["maxDrawCallsLevel"] = worst;
+  state.counters["meanDrawCalls"] = static_cast<double>(total) / kLevels;
+  // Engines end in reverse order of making, as the run-wide "current engine" expects.
+  while (!runs.empty()) runs.pop_back();
+}
+BENCHMARK(BM_EveryLevelFrame)->Unit(benchmark::kMillisecond);
 
 // Only the walk over the scene and the canvas that fills the list, without drawing it.
 void BM_BusyLevelGather(benchmark::State& state) {
