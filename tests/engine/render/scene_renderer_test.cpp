@@ -1,5 +1,9 @@
 // The scene-to-frame bridge: what the active objects of a run show, on real frames.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/scene_renderer.h"
@@ -182,6 +186,33 @@ TEST_F(SceneRendererTest, TheLightsDirectionAndColourComeFromItsObject) {
   EXPECT_LT(lit.g, 10);
   sun.transform().setEulerAngles({0, 180, 0});
   EXPECT_LT(draw().at(90, 160).r, 10);
+}
+
+TEST_F(SceneRendererTest, ContentMeshesDrawInPlaceOfTheShape) {
+  // A content folder of this test's own with one authored mesh: a 2 x 2 square facing -z.
+  std::filesystem::path root = std::filesystem::temp_directory_path() / ("ka-meshes-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "meshes");
+  std::ofstream(root / "meshes" / "square.json") << R"({"positions": [-1,-1,0, -1,1,0, 1,1,0, 1,-1,0],
+      "normals": [0,0,-1, 0,0,-1, 0,0,-1, 0,0,-1], "indices": [0,1,2, 0,2,3]})";
+  Engine withContent(EngineConfig{.contentRoot = root});
+  registerRenderTypes(withContent.registry());
+  withContent.input().screenWidth = 180;
+  withContent.input().screenHeight = 320;
+  SceneObject& cam = withContent.createObject("Main Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setPosition({0, 0, -5});
+  cam.addComponent<Camera>();
+  MeshRenderer& r = withContent.createObject("Square").addComponent<MeshRenderer>();
+  r.mesh = AssetTraits<MeshAsset>::load(withContent, "square");
+  r.color = {1, 0, 0, 1};
+  r.lit = false;
+  r.castShadows = false;
+  scene->render(withContent);
+  Image img = renderer->readPixels();
+  EXPECT_TRUE(reddish(img.at(90, 160)));
+  EXPECT_TRUE(reddish(img.at(40, 110))) << "the square is wider than the unit box would be";
+  EXPECT_EQ(scene->stats().triangles, 2);
+  std::filesystem::remove_all(root);
 }
 
 TEST(MeshRendererFile, FieldsComeFromSceneFilesAndBadValuesAreRefusedByName) {
