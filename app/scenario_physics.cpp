@@ -145,10 +145,20 @@ void addPhysicsCommands(CommandTable& t) {
     // The parameters the game drives, by the names its controller gives them.
     engine::AnimatorParameterNames names = anim->controller ? anim->controller->parameterNames()
                                                             : engine::AnimatorParameterNames{};
-    s.print("anim " + a[0] + " enabled=" + fmtBool(anim->enabled()) + " " + names.pose + "=" +
-            std::to_string(anim->getInteger(names.pose)) + " " + names.turn + "=" + fmtBool(anim->getBool(names.turn)) +
-            " " + names.horizontal + "=" + engine::formatFloat(anim->getFloat(names.horizontal)) + " " +
-            names.vertical + "=" + engine::formatFloat(anim->getFloat(names.vertical)));
+    std::string line = "anim " + a[0] + " enabled=" + fmtBool(anim->enabled()) + " " + names.pose + "=" +
+                       std::to_string(anim->getInteger(names.pose)) + " " + names.turn + "=" +
+                       fmtBool(anim->getBool(names.turn)) + " " + names.horizontal + "=" +
+                       engine::formatFloat(anim->getFloat(names.horizontal)) + " " + names.vertical + "=" +
+                       engine::formatFloat(anim->getFloat(names.vertical));
+    // Then every other parameter that has been set, in the order it was first set.
+    anim->forEachParameter([&](std::string_view name, char kind, int i, float f, bool b) {
+      if ((kind == 'i' && name == names.pose) || (kind == 'b' && name == names.turn) ||
+          (kind == 'f' && (name == names.horizontal || name == names.vertical)))
+        return;
+      line += " " + std::string(name) + "=" +
+              (kind == 'i' ? std::to_string(i) : kind == 'f' ? engine::formatFloat(f) : fmtBool(b));
+    });
+    s.print(line);
   };
 }
 

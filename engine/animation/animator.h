@@ -42,6 +42,12 @@ class Animator : public Component {
   int getInteger(std::string_view name) const;
   float getFloat(std::string_view name) const;
   bool getBool(std::string_view name) const;
+  // Every parameter set so far, in the order they were first set: name and kind.
+  template <typename Fn>  // Fn(std::string_view name, char kind 'i'|'f'|'b', int, float, bool)
+  void forEachParameter(Fn&& fn) const {
+    for (const Parameter& p : params_)
+      fn(std::string_view(p.name), p.kind == Kind::Int ? 'i' : (p.kind == Kind::Float ? 'f' : 'b'), p.i, p.f, p.b);
+  }
 
   // The rig: the bones found by name among the descendants of this object (this object
   // included), bound on the first evaluation. Rest poses are taken when binding.
