@@ -13,17 +13,19 @@ int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& 
   if (!options.prefsFile) options.prefsFile = engine::defaultPrefsFile();
   out << "knockabout: playing headless for " << seconds << " s with preferences in "
       << options.prefsFile->string() << '\n';
-  ScenarioSession session(options, out);
-  installDesktopHost(session.engine(), host);
-  for (auto& hook : session.beforeBoot) hook(session);
-  session.markBooted();
-  session.engine().loadSceneNow("Boot");
-  session.engine().frame(0);
-  session.runSeconds(seconds, 1.0 / 60);
+  // A bad option (an audio capture that cannot be written, a prefs file that cannot be made)
+  // ends the run with one clear line instead of an uncaught exception.
   try {
+    ScenarioSession session(options, out);
+    installDesktopHost(session.engine(), host);
+    for (auto& hook : session.beforeBoot) hook(session);
+    session.markBooted();
+    session.engine().loadSceneNow("Boot");
+    session.engine().frame(0);
+    session.runSeconds(seconds, 1.0 / 60);
     writeFinalScreenshot(session);
   } catch (const std::exception& e) {
-    out << "[E] screenshot: " << e.what() << '\n';
+    out << "[E] " << e.what() << '\n';
     return 2;
   }
   return 0;
