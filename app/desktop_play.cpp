@@ -49,14 +49,7 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
   // Without --prefs the autoplay starts from a fresh in-memory store: a demonstration must not
   // move the player's saved progress on by twenty levels.
   ScenarioOptions options = given.game;
-  CommandTable table;
-  addCoreCommands(table);
-  addUiCommands(table);
-  addAudioCommands(table);
-  addHostCommands(table);
-  addPhysicsCommands(table);
-  addAutoplayCommands(table);
-  addRenderCommands(table);
+  CommandTable table = allScenarioCommands();
   ScenarioSession session(options, out);
   engine::DesktopHost& host = installDesktopHost(session.engine(), given.host);
   auto run = [&](const std::string& command, std::vector<std::string> args) { table.at(command)(session, args); };

@@ -91,6 +91,9 @@ void addAutoplayCommands(CommandTable& t);  // autoplay
 // Writes the last frame into the options' screenshot file, when they name one.
 void writeFinalScreenshot(ScenarioSession& s);
 
+// Every command of every area.
+CommandTable allScenarioCommands();
+
 // Splits a line into arguments; a double-quoted argument may hold spaces.
 std::vector<std::string> splitScenarioLine(const std::string& line);
 // Runs a scenario file; returns the process exit code (0, or 2 after "[E] scenario line N: reason").

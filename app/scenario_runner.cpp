@@ -255,12 +255,7 @@ void addCoreCommands(CommandTable& t) {
   };
 }
 
-int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out) {
-  std::ifstream in(file);
-  if (!in) {
-    out << "[E] scenario line 0: cannot open " << file.string() << '\n';
-    return 2;
-  }
+CommandTable allScenarioCommands() {
   CommandTable table;
   addCoreCommands(table);
   addUiCommands(table);
@@ -269,6 +264,16 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
   addPhysicsCommands(table);
   addRenderCommands(table);
   addAutoplayCommands(table);
+  return table;
+}
+
+int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out) {
+  std::ifstream in(file);
+  if (!in) {
+    out << "[E] scenario line 0: cannot open " << file.string() << '\n';
+    return 2;
+  }
+  CommandTable table = allScenarioCommands();
   ScenarioSession session(std::move(options), out);
   std::string line;
   int number = 0;
