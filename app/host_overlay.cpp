@@ -51,6 +51,12 @@ Rect HostOverlay::closeButtonRect(Vec2 screen) {
   return {screen.x - margin - side, screen.y - margin - side, side, side};
 }
 
+Rect HostOverlay::noticeRect(Vec2 screen, Vec2 textExtent) {
+  float pad = std::round(screen.y * 0.03f);
+  float w = textExtent.x + 2 * pad, h = textExtent.y + 2 * pad;
+  return {std::round((screen.x - w) / 2), std::round((screen.y - h) / 2), w, h};
+}
+
 bool HostOverlay::takeTouch(engine::Engine& e, const engine::Touch& touch) {
   engine::DesktopHost* host = hostOf(e);
   if (!host || host->view().standIn == StandIn::None) {
@@ -105,6 +111,17 @@ void HostOverlay::gather(engine::Engine& e, engine::RenderList& list, engine::Re
     Rect close = closeButtonRect(screen);
     list.drawRect(close, pressedClose_ ? Color{0.55f, 0.55f, 0.58f, 1} : Color{0.85f, 0.85f, 0.88f, 1});
     list.drawText("X", close, centred(close.height * 0.6f, kInk));
+  }
+
+  if (!v.notice.empty()) {
+    // A light card with a blue edge in the middle, so it does not read as a toast or an ad.
+    float size = text * 1.1f;
+    float pad = std::round(screen.y * 0.03f);
+    Vec2 extent = renderer.measureText(v.notice, size, screen.x * 0.8f - 2 * pad);
+    Rect card = noticeRect(screen, extent);
+    list.drawRect({card.x - 3, card.y - 3, card.width + 6, card.height + 6}, {0.2f, 0.45f, 0.9f, 1});
+    list.drawRect(card, {0.96f, 0.97f, 1, 1});
+    list.drawText(v.notice, {card.x + pad - 1, card.y, extent.x + 2, card.height}, centred(size, kInk));
   }
 
   if (!v.toast.empty()) {

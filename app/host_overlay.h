@@ -1,8 +1,8 @@
 #pragma once
 // The desktop host's stand-ins, drawn by the host over everything the game draws (never by
 // the game's canvas): a banner strip at the bottom while a banner shows, an interstitial with
-// a close button, a video with its countdown (a rewarded one closed early earns nothing), and
-// toasts. While an interstitial or video covers the game, touches go to the host: the close
+// a close button, a video with its countdown (a rewarded one closed early earns nothing),
+// toasts, and a notice card in the middle naming a store page that would have opened. While an interstitial or video covers the game, touches go to the host: the close
 // button takes a press and release over it, and nothing reaches the game.
 #include <string>
 
@@ -29,6 +29,8 @@ class HostOverlay final : public engine::SceneLayer {
   // Layout in screen pixels (origin bottom-left), for drawing and hit tests alike.
   static engine::Rect bannerRect(engine::Vec2 screen);
   static engine::Rect closeButtonRect(engine::Vec2 screen);
+  // The store-page notice card: centred, as wide as its text needs (up to most of the screen).
+  static engine::Rect noticeRect(engine::Vec2 screen, engine::Vec2 textExtent);
 
  private:
   static engine::DesktopHost* hostOf(engine::Engine& engine);

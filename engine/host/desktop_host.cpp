@@ -98,11 +98,20 @@ void DesktopHost::callStatic(const HostCall& call) {
     view_.toastSecondsLeft = settings_.toastSeconds;
   } else if (m == "exitGame") {
     exitRequested_ = true;
+  } else if (m == "more") {
+    showNotice("More games: the store page would open here");
+  } else if (m == "yszc") {
+    showNotice("Privacy policy: the store page would open here");
+  } else if (m == "haoping") {
+    showNotice("Rating: the store's rating page would open here");
   } else if (m == "enterVivoGameCenter") {
+    // The phone's host tells the game once the game centre has opened; the other store pages
+    // have no answer.
+    showNotice("Game centre: the store's game centre would open here");
     send("enterVivoGameCenterSucccess");
   }
-  // The rest (SDK start, native pictures, game events, store pages, age notice) have no
-  // desktop counterpart beyond the log line.
+  // The rest (SDK start, native pictures, game events, age notice) have no desktop counterpart
+  // beyond the log line.
 }
 
 std::int32_t DesktopHost::callActivityInt(std::string_view method) {
@@ -112,6 +121,11 @@ std::int32_t DesktopHost::callActivityInt(std::string_view method) {
   else throw HostError("the host activity has no method " + std::string(method));
   log_.info("host: " + activityCallText(method, answer));
   return answer;
+}
+
+void DesktopHost::showNotice(std::string_view text) {
+  view_.notice = text;
+  view_.noticeSecondsLeft = settings_.noticeSeconds;
 }
 
 void DesktopHost::showStandIn(DesktopHostView::StandIn kind, double seconds) {
@@ -137,6 +151,13 @@ void DesktopHost::update(double realSeconds) {
     if (view_.toastSecondsLeft <= 0) {
       view_.toastSecondsLeft = 0;
       view_.toast.clear();
+    }
+  }
+  if (!view_.notice.empty()) {
+    view_.noticeSecondsLeft -= realSeconds;
+    if (view_.noticeSecondsLeft <= 0) {
+      view_.noticeSecondsLeft = 0;
+      view_.notice.clear();
     }
   }
   if (view_.standIn == DesktopHostView::StandIn::None) return;

@@ -3,7 +3,9 @@
 // answers the activity's queries from its settings, logs every request, keeps the state of the
 // ad stand-ins and toasts for a window to draw, and answers a rewarded video the way a phone's
 // ad SDK would: "onVideoShow" at once and, after a few seconds of real time, "onVideoComplete"
-// (or, when told to, "onVideoFailed" or "onVideoClose").
+// (or, when told to, "onVideoFailed" or "onVideoClose"). A store page the game asks for (more
+// games, privacy policy, rating, game centre) cannot open on a desktop, so a short notice names
+// it instead.
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,7 @@ struct DesktopHostSettings {
   double videoSeconds = 3;         // real time a rewarded or full-screen video plays
   double interstitialSeconds = 3;  // real time an interstitial stays unless closed
   double toastSeconds = 2;
+  double noticeSeconds = 2;  // real time a store-page notice stays
 };
 
 // What the window draws over the game.
@@ -33,6 +36,8 @@ struct DesktopHostView {
   double standInSecondsLeft = 0;
   std::string toast;  // empty when none shows
   double toastSecondsLeft = 0;
+  std::string notice;  // the store page that would have opened; empty when none shows
+  double noticeSecondsLeft = 0;
 };
 
 class DesktopHost final : public Host {
@@ -57,6 +62,7 @@ class DesktopHost final : public Host {
 
  private:
   void send(std::string method);
+  void showNotice(std::string_view text);
   void showStandIn(DesktopHostView::StandIn kind, double seconds);
   void endRewardedVideo(bool watched);
 

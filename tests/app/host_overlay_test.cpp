@@ -57,6 +57,26 @@ TEST_F(HostOverlayTest, AToastShowsForAboutTwoSeconds) {
   EXPECT_EQ(marked, 0) << "gone after two seconds";
 }
 
+TEST_F(HostOverlayTest, AStorePageNoticeIsACardInTheMiddleUntilItsTimeRunsOut) {
+  call("more");
+  ASSERT_FALSE(HostOverlay::covering(*run)) << "the notice leaves the game playable";
+  engine::Image img = draw();
+  int light = 0;
+  for (int x = 0; x < kW; ++x) light += near(pixel(img, x, kH / 2), 245, 247, 255, 12);
+  EXPECT_GT(light, 20) << "a light card over the middle of the game (unlike the dark toast)";
+  EXPECT_TRUE(green(pixel(img, 2, kH / 2)) && green(pixel(img, kW - 3, kH / 2))) << "narrower than the screen";
+  EXPECT_EQ(notGreen(img, 5), 0) << "and neither top nor bottom is touched";
+  EXPECT_EQ(notGreen(img, kH - 5), 0);
+  host->update(1.5);
+  EXPECT_GT(notGreen(draw(), kH / 2), 20) << "still there after 1.5 s";
+  host->update(0.6);
+  EXPECT_EQ(notGreen(draw(), kH / 2), 0) << "gone after two seconds";
+
+  // A toast does not reach the middle, so the two cannot be mistaken for each other.
+  call("androidToast", {"hello"});
+  EXPECT_EQ(notGreen(draw(), kH / 2), 0);
+}
+
 TEST_F(HostOverlayTest, StandInsCoverTheGameWithACloseButtonAndAVideoCountsDown) {
   struct Case {
     const char* method;

@@ -133,6 +133,40 @@ TEST_F(DesktopTest, BackKeyAndGameCentreAnswerThroughTheCallbacks) {
   EXPECT_EQ(heard, (Lines{"keltoExitGame", "enterVivoGameCenterSucccess"}));
 }
 
+TEST_F(DesktopTest, EachStorePageShowsANoticeForItsRealSecondsAndOnlyTheGameCentreAnswers) {
+  struct Case {
+    const char* method;
+    const char* notice;
+    Lines answers;
+  };
+  const Case cases[] = {
+      {"more", "More games: the store page would open here", {}},
+      {"yszc", "Privacy policy: the store page would open here", {}},
+      {"haoping", "Rating: the store's rating page would open here", {}},
+      {"enterVivoGameCenter", "Game centre: the store's game centre would open here", {"enterVivoGameCenterSucccess@0.50"}},
+  };
+  install({.noticeSeconds = 2});
+  e.time().timeScale = 0;  // the host's clock is real time
+  const DesktopHostView& v = host->view();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    bridge->callStatic("C", c.method);
+    EXPECT_TRUE(log.contains(LogLevel::Info, std::string("host: ") + c.method + "()"));
+    EXPECT_EQ(v.notice, c.notice);
+    EXPECT_EQ(v.standIn, StandIn::None) << "a notice does not cover the game";
+    EXPECT_EQ(timeline(1.5, 0.5), c.answers);
+    EXPECT_EQ(v.notice, c.notice) << "still there after 1.5 s";
+    timeline(0.5, 0.5);
+    EXPECT_EQ(v.notice, "") << "gone after 2 s";
+  }
+  // A second page asked for while a notice shows replaces it and starts its time afresh.
+  bridge->callStatic("C", "more");
+  timeline(1.5, 0.5);
+  bridge->callStatic("C", "yszc");
+  timeline(1.5, 0.5);
+  EXPECT_EQ(v.notice, "Privacy policy: the store page would open here");
+}
+
 TEST(VideoOutcomeText, ParsesTheThreeAnswers) {
   VideoOutcome v{};
   EXPECT_TRUE(parseVideoOutcome("failed", v));
