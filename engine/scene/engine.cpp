@@ -269,6 +269,15 @@ void Engine::flushDestroyed() {
 }
 
 SceneObject& Engine::instantiate(const SceneObject& original, Transform* parent) {
+  return instantiateAt(original, parent, nullptr);
+}
+
+SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Quat rotation, Transform* parent) {
+  std::pair<Vec3, Quat> pose{position, rotation};
+  return instantiateAt(original, parent, &pose);
+}
+
+SceneObject& Engine::instantiateAt(const SceneObject& original, Transform* parent, const std::pair<Vec3, Quat>* pose) {
   RefRemapper map;
   std::vector<SceneObject*> built;
   Scene& scene = parent ? *parent->object().scene() : *activeScene_;
@@ -311,25 +320,10 @@ SceneObject& Engine::instantiate(const SceneObject& original, Transform* parent)
       c->onFieldsLoaded();
     }
   }
+  // Placed before it wakes, as a freshly made object would be.
+  if (pose) root.transform().setPositionAndRotation(pose->first, pose->second);
   finishBuilding(built);
   return root;
-}
-
-SceneObject& Engine::instantiate(const SceneObject& original, Vec3 position, Quat rotation, Transform* parent) {
-  // Place the copy before it wakes, as a freshly made object would be.
-  bool wasActive = original.activeSelf_;
-  const_cast<SceneObject&>(original).activeSelf_ = false;
-  SceneObject* made = nullptr;
-  try {
-    made = &instantiate(original, parent);
-  } catch (...) {
-    const_cast<SceneObject&>(original).activeSelf_ = wasActive;
-    throw;
-  }
-  const_cast<SceneObject&>(original).activeSelf_ = wasActive;
-  made->transform().setPositionAndRotation(position, rotation);
-  made->setActive(wasActive);
-  return *made;
 }
 
 void Engine::dontDestroyOnLoad(SceneObject& o) {

@@ -182,6 +182,7 @@ class Engine {
   void destroyNow(SceneObject& object);
   void destroyComponentNow(Component& c);
   void flushDestroyed();
+  SceneObject& instantiateAt(const SceneObject& original, Transform* parent, const std::pair<Vec3, Quat>* pose);
   void runStartsAndUpdates();
   void runFixedSteps();
   void unloadNonPersistentScenes();

@@ -145,6 +145,11 @@ TEST_F(LifecycleTest, InstantiateCopiesFieldsAndRemapsHandlesInsideTheClone) {
   EXPECT_EQ(cp->peer.get(), copy.transform().find("Hand")->object().getComponent<Probe>());
   EXPECT_EQ(cp->peer->target.get(), &outside.transform()) << "handles outside the subtree stay";
   EXPECT_EQ(copy.transform().find("Hand")->localPosition(), Vec3(1, 2, 3));
+  SceneObject& placed = e.instantiate(root, {5, 0, 0}, Quat::euler(0, 90, 0));
+  EXPECT_EQ(placed.transform().position(), Vec3(5, 0, 0));
+  EXPECT_EQ(placed.transform().find("Hand")->position(), Vec3(5 + 3, 2, -1)) << "the subtree turned with its root";
+  EXPECT_EQ(root.transform().position(), Vec3(0, 0, 0)) << "the original stays where it was";
+  EXPECT_TRUE(placed.activeSelf());
 }
 
 TEST_F(LifecycleTest, PersistentObjectsSurviveASceneLoad) {
