@@ -101,13 +101,11 @@ function(ka_tests)
     target_include_directories(${target} PRIVATE ${KA_ROOT})
     target_link_libraries(${target} PRIVATE app_lib GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${target} PRIVATE KA_TEST_DATA="${KA_ROOT}/tests/data")
-    set(env "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
+    target_sources(${target} PRIVATE ${KA_ROOT}/tests/support/test_environment.cpp)
     if(target MATCHES "render|app")
-      # Mesa's llvmpipe keeps a few KB from its JIT to process exit, in modules unloaded before
-      # LeakSanitizer looks, so they cannot be suppressed by name: no leak check where GL runs.
-      list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+      target_sources(${target} PRIVATE ${KA_ROOT}/tests/support/no_leak_check.cpp)
     endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   endforeach()
 
   # Scenario files with their expected output: tests/scenarios/NAME.scn and NAME.expected.
