@@ -13,6 +13,8 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> k) : keys(std::move(k)) {
   std::stable_sort(keys.begin(), keys.end(), earlier);
 }
 
+void AnimationCurve::sortKeys() { std::stable_sort(keys.begin(), keys.end(), earlier); }
+
 AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {
   float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0.0f;
   return AnimationCurve({{t0, v0, 0, slope}, {t1, v1, slope, 0}});

@@ -9,6 +9,14 @@ struct Keyframe {
   float value = 0;
   float inTangent = 0;   // slope arriving at this key (value per second)
   float outTangent = 0;  // slope leaving this key
+
+  template <typename V>
+  void fields(V& v) {
+    v("time", time);
+    v("value", value);
+    v("inTangent", inTangent);
+    v("outTangent", outTangent);
+  }
 };
 
 class AnimationCurve {
@@ -28,8 +36,16 @@ class AnimationCurve {
   // 0 for an empty curve. An infinite tangent makes the segment hold its left value (a step).
   float evaluate(float t) const;
 
+  // Sorts the keys by time again, after they were written directly (from a scene file).
+  void sortKeys();
+
   // Sorted by time; whoever edits this directly keeps it sorted.
   std::vector<Keyframe> keys;
+
+  template <typename V>
+  void fields(V& v) {
+    v("keys", keys);
+  }
 };
 
 }  // namespace engine

@@ -41,13 +41,14 @@ class CameraShake : public engine::Component {
   float frequency = 10;
   std::vector<ShakePreset> presets;
   bool useSmoothing = true;
-  // 1 at the start easing to 0 at the end; not a scene field (curves are set in code).
+  // 1 at the start easing to 0 at the end unless the scene gives its own keys.
   engine::AnimationCurve fadeCurve;
   engine::Vec3 positionMultiplier{1, 1, 1};
   engine::Vec3 rotationMultiplier{1, 1, 0.5f};
 
   void start() override;
   void onDestroy() override;
+  void onFieldsLoaded() override { fadeCurve.sortKeys(); }
 
   // The "CAMERA_SHAKE" handler: ignored while shaking; [position, rotation] gives a new rest pose.
   void StartShake(const ValueArray& parameters);
@@ -77,6 +78,7 @@ class CameraShake : public engine::Component {
     v("useSmoothing", useSmoothing);
     v("positionMultiplier", positionMultiplier);
     v("rotationMultiplier", rotationMultiplier);
+    v("fadeCurve", fadeCurve);
   }
 
  private:

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "game/core/event_manager.h"
 #include "game/core/event_name.h"
@@ -145,3 +148,21 @@ TEST_F(ShakeTest, TheHandlerGoesWithTheComponent) {
 }
 
 }  // namespace
+
+TEST(CameraShakeFile, TheFadeCurveCanComeFromTheSceneFileInAnyKeyOrder) {
+  auto dir = std::filesystem::temp_directory_path() / ("ka_shake_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream(dir / "cam.json") << R"({"name": "Cam", "components": [{"type": "CameraShake",
+      "fadeCurve": {"keys": [{"time": 1, "value": 0}, {"time": 0, "value": 1}]}}]})";
+  }
+  game::testing::GameHarness h(dir);
+  engine::SceneObject& cam = h.e().loadPrefab(dir / "cam.json");
+  auto* shake = cam.getComponent<game::CameraShake>();
+  ASSERT_NE(shake, nullptr);
+  ASSERT_EQ(shake->fadeCurve.keys.size(), 2u);
+  EXPECT_EQ(shake->fadeCurve.keys.front().time, 0);
+  EXPECT_FLOAT_EQ(shake->fadeCurve.evaluate(0), 1);
+  EXPECT_FLOAT_EQ(shake->fadeCurve.evaluate(1), 0);
+  std::filesystem::remove_all(dir);
+}
