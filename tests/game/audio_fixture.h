@@ -83,7 +83,9 @@ class AudioTest : public ::testing::Test {
       EXPECT_FALSE(s->isPlaying()) << "an idle source plays";
     }
     EXPECT_EQ(idle.size() + active.size(), m->pooledSources().size());
-    if (m->currentBGM) EXPECT_TRUE(active.count(m->currentBGM.get())) << "the current music is not active";
+    if (m->currentBGM) {
+      EXPECT_TRUE(active.count(m->currentBGM.get())) << "the current music is not active";
+    }
   }
 
   engine::AudioSource* lastActive() {

@@ -150,7 +150,9 @@ TEST_F(RigidbodyComponent, ExplosionPushesAwayFromTheCentreFadingWithDistance) {
     rb.setUseGravity(false);
     rb.AddExplosionForce(10, {0, 20, 0}, 5, 0, ForceMode::Impulse);
     EXPECT_NEAR(rb.speed(), c.expectedSpeed, 1e-3f);
-    if (c.expectedSpeed > 0) EXPECT_GT(dot(rb.velocity(), c.at), 0.0f);
+    if (c.expectedSpeed > 0) {
+      EXPECT_GT(dot(rb.velocity(), c.at), 0.0f);
+    }
   }
   // The default mode is a force over one step: a fiftieth of the impulse.
   SceneObject& b = box("Box", {2, 40, 0});

@@ -106,8 +106,8 @@ TEST_F(PointerTest, DraggingOffShowsNormalAndAPassingFingerHighlights) {
 }
 
 TEST_F(PointerTest, OnlyTheFramesFirstTouchCounts) {
-  Touch first{.fingerId = 0, .position = {100, 100}, .phase = TouchPhase::Began};
-  Touch second{.fingerId = 1, .position = {490, 960}, .phase = TouchPhase::Began};
+  Touch first{.fingerId = 0, .position = {100, 100}, .phase = TouchPhase::Began, .deltaPosition = {}};
+  Touch second{.fingerId = 1, .position = {490, 960}, .phase = TouchPhase::Began, .deltaPosition = {}};
   w.e->input().queueTouch(first);
   w.e->input().queueTouch(second);
   w.e->frame(1.0 / 60);
