@@ -17,6 +17,7 @@ class TextFieldReader final : public FieldReader {
 
   bool found() const { return found_; }
 
+  using FieldReader::readPrimitive;
   void readPrimitive(bool& v) override {
     if (value_ == "true") v = true;
     else if (value_ == "false") v = false;
@@ -26,26 +27,6 @@ class TextFieldReader final : public FieldReader {
   void readPrimitive(float& v) override { v = static_cast<float>(number(value_)); }
   void readPrimitive(double& v) override { v = number(value_); }
   void readPrimitive(std::string& v) override { v = value_; }
-  void readPrimitive(Vec2& v) override {
-    auto a = numbers(2, 2);
-    v = {a[0], a[1]};
-  }
-  void readPrimitive(Vec3& v) override {
-    auto a = numbers(3, 3);
-    v = {a[0], a[1], a[2]};
-  }
-  void readPrimitive(Quat& v) override {
-    auto a = numbers(3, 4);
-    v = a.size() == 3 ? Quat::euler(a[0], a[1], a[2]) : Quat{a[0], a[1], a[2], a[3]}.normalized();
-  }
-  void readPrimitive(Color& v) override {
-    auto a = numbers(3, 4);
-    v = {a[0], a[1], a[2], a.size() == 4 ? a[3] : 1.0f};
-  }
-  void readPrimitive(Rect& v) override {
-    auto a = numbers(4, 4);
-    v = {a[0], a[1], a[2], a[3]};
-  }
 
  protected:
   bool enter(const char* name) override {
@@ -97,7 +78,7 @@ class TextFieldReader final : public FieldReader {
     }
     fail("expected a number, not '" + s + "'");
   }
-  std::vector<float> numbers(std::size_t minN, std::size_t maxN) {
+  std::vector<float> numbers(std::size_t minN, std::size_t maxN) override {
     std::vector<float> out;
     std::stringstream ss(value_);
     std::string part;

@@ -144,11 +144,28 @@ class FieldReader {
   virtual void readPrimitive(float&) = 0;
   virtual void readPrimitive(double&) = 0;
   virtual void readPrimitive(std::string&) = 0;
-  virtual void readPrimitive(Vec2&) = 0;
-  virtual void readPrimitive(Vec3&) = 0;
-  virtual void readPrimitive(Quat&) = 0;
-  virtual void readPrimitive(Color&) = 0;
-  virtual void readPrimitive(Rect&) = 0;
+  // Vectors, rotations (3 Euler angles in degrees or 4 quaternion parts), colours and rects are
+  // lists of numbers in every reader; a reader says how it reads such a list in numbers().
+  virtual void readPrimitive(Vec2& v) {
+    auto a = numbers(2, 2);
+    v = {a[0], a[1]};
+  }
+  virtual void readPrimitive(Vec3& v) {
+    auto a = numbers(3, 3);
+    v = {a[0], a[1], a[2]};
+  }
+  virtual void readPrimitive(Quat& v) {
+    auto a = numbers(3, 4);
+    v = a.size() == 3 ? Quat::euler(a[0], a[1], a[2]) : Quat{a[0], a[1], a[2], a[3]}.normalized();
+  }
+  virtual void readPrimitive(Color& v) {
+    auto a = numbers(3, 4);
+    v = {a[0], a[1], a[2], a.size() == 4 ? a[3] : 1.0f};
+  }
+  virtual void readPrimitive(Rect& v) {
+    auto a = numbers(4, 4);
+    v = {a[0], a[1], a[2], a[3]};
+  }
 
  protected:
   virtual bool enter(const char* name) = 0;
@@ -165,6 +182,8 @@ class FieldReader {
   virtual void readRef(std::function<bool(SceneObject*)> assign, const char* typeName) = 0;
   virtual Engine& engine() = 0;
   [[noreturn]] virtual void fail(const std::string& reason) = 0;
+  // The current value as a list of minN..maxN numbers, or fail().
+  virtual std::vector<float> numbers(std::size_t minN, std::size_t maxN) = 0;
 
   template <typename A>
   std::shared_ptr<A> loadAsset(const std::string& name) {

@@ -48,6 +48,7 @@ class JsonFieldReader final : public FieldReader {
 
   void checkAllConsumed(std::initializer_list<const char*> extra);
 
+  using FieldReader::readPrimitive;
   void readPrimitive(bool& v) override { v = need(cur().is_boolean(), "a bool").get<bool>(); }
   void readPrimitive(int& v) override {
     const json& j = cur();
@@ -57,18 +58,6 @@ class JsonFieldReader final : public FieldReader {
   void readPrimitive(float& v) override { v = static_cast<float>(need(cur().is_number(), "a number").get<double>()); }
   void readPrimitive(double& v) override { v = need(cur().is_number(), "a number").get<double>(); }
   void readPrimitive(std::string& v) override { v = need(cur().is_string(), "a string").get<std::string>(); }
-  void readPrimitive(Vec2& v) override {
-    auto a = numbers(2, 2);
-    v = {a[0], a[1]};
-  }
-  void readPrimitive(Vec3& v) override {
-    auto a = numbers(3, 3);
-    v = {a[0], a[1], a[2]};
-  }
-  void readPrimitive(Quat& v) override {
-    auto a = numbers(3, 4);
-    v = a.size() == 3 ? Quat::euler(a[0], a[1], a[2]) : Quat{a[0], a[1], a[2], a[3]}.normalized();
-  }
   void readPrimitive(Color& v) override {
     const json& j = cur();
     if (j.is_string()) {
@@ -84,12 +73,7 @@ class JsonFieldReader final : public FieldReader {
       v = {byte(0), byte(1), byte(2), s.size() == 9 ? byte(3) : 1.0f};
       return;
     }
-    auto a = numbers(3, 4);
-    v = {a[0], a[1], a[2], a.size() == 4 ? a[3] : 1.0f};
-  }
-  void readPrimitive(Rect& v) override {
-    auto a = numbers(4, 4);
-    v = {a[0], a[1], a[2], a[3]};
+    FieldReader::readPrimitive(v);
   }
 
  protected:
@@ -154,7 +138,7 @@ class JsonFieldReader final : public FieldReader {
     if (!ok) fail(std::string("expected ") + what);
     return cur();
   }
-  std::vector<float> numbers(std::size_t minN, std::size_t maxN) {
+  std::vector<float> numbers(std::size_t minN, std::size_t maxN) override {
     const json& j = cur();
     if (!j.is_array() || j.size() < minN || j.size() > maxN) fail("expected a list of " + std::to_string(minN) + (minN == maxN ? "" : " or " + std::to_string(maxN)) + " numbers");
     std::vector<float> out;
