@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/ccd_tuning.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
 
@@ -23,11 +24,11 @@ void validate(const BodyDef& def) {
     throw std::invalid_argument("physics body damping is not finite");
 }
 
-// CCD sweeps a sphere inside the body when it moves further in a step than its thinnest part.
+// CCD sweeps a sphere inside the body when it moves far enough in a step to pass through a wall.
 void applyCcd(BodyRecord& r) {
   if (r.ccd && r.isDynamic()) {
-    r.rb->setCcdMotionThreshold(r.shapes.innerRadius);
-    r.rb->setCcdSweptSphereRadius(0.9f * r.shapes.innerRadius);
+    r.rb->setCcdMotionThreshold(kCcdTuning.motionPerThickness * 2 * r.shapes.innerRadius);
+    r.rb->setCcdSweptSphereRadius(kCcdTuning.sweptRadiusPerRadius * r.shapes.innerRadius);
   } else {
     r.rb->setCcdMotionThreshold(0);
     r.rb->setCcdSweptSphereRadius(0);
