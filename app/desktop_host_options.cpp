@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "engine/host/host_bridge.h"
 
 namespace app {
 
@@ -21,13 +20,6 @@ void addDesktopHostOptions(CLI::App& cli, engine::DesktopHostSettings& settings)
   cli.add_option("--video-seconds", settings.videoSeconds, "real seconds a video plays before the host answers")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-}
-
-engine::DesktopHost& installDesktopHost(engine::Engine& engine, const engine::DesktopHostSettings& settings) {
-  auto host = std::make_unique<engine::DesktopHost>(settings, engine.log());
-  engine::DesktopHost& ref = *host;
-  engine::HostBridge::install(engine, std::move(host));
-  return ref;
 }
 
 }  // namespace app

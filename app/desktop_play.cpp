@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "app/desktop_host_options.h"
 #include "app/scenario_render.h"
 #include "app/window_game.h"
 #include "engine/prefs/user_data_dir.h"
@@ -27,10 +26,7 @@ int playOnDesktop(const DesktopPlayOptions& options, std::ostream& out) {
   std::string why;
   if (displayAvailable(why)) {
     WindowGameOptions w;
-    w.contentRoot = options.game.contentRoot;
-    w.prefsFile = options.game.prefsFile;
-    w.host = options.host;
-    w.audioCapture = options.game.audioCapture;
+    w.run = options.game.run;
     w.quitAfterSeconds = options.seconds.value_or(0);
     w.screenshotOnQuit = options.game.screenshot;
     try {
@@ -49,16 +45,13 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
   // Without --prefs the autoplay starts from a fresh in-memory store: a demonstration must not
   // move the player's saved progress on by twenty levels.
   ScenarioOptions options = given.game;
+  options.run.host = game::RunHost::Desktop;
   CommandTable table = allScenarioCommands();
-  ScenarioSession session(options, out);
-  engine::DesktopHost& host = installDesktopHost(session.engine(), given.host);
-  auto run = [&](const std::string& command, std::vector<std::string> args) { table.at(command)(session, args); };
   try {
-    // Booted by hand: the runner's boot command would put its recording host in place of ours.
-    for (auto& hook : session.beforeBoot) hook(session);
-    session.markBooted();
-    session.engine().loadSceneNow("Boot");
-    session.engine().frame(0);
+    ScenarioSession session(options, out);
+    auto run = [&](const std::string& command, std::vector<std::string> args) { table.at(command)(session, args); };
+    engine::DesktopHost& host = *session.run().desktopHost();
+    session.boot();
     run("seconds", {"2"});
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -7,13 +7,11 @@
 #include <optional>
 
 #include "app/scenario.h"
-#include "engine/host/desktop_host.h"
 
 namespace app {
 
 struct DesktopPlayOptions {
-  ScenarioOptions game;                  // content, preferences, screenshot of the last frame
-  engine::DesktopHostSettings host;
+  ScenarioOptions game;  // content, preferences, the desktop host's settings, the last frame's screenshot
   std::optional<double> seconds;         // the window quits by itself after this long
   std::optional<std::filesystem::path> shotsFolder;  // the autoplay's screenshots
 };

@@ -2,26 +2,21 @@
 
 #include <ostream>
 
-#include "app/desktop_host_options.h"
 #include "engine/prefs/user_data_dir.h"
 
 namespace app {
 
-int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& out,
-                    const engine::DesktopHostSettings& host) {
+int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& out) {
   ScenarioOptions options = given;
-  if (!options.prefsFile) options.prefsFile = engine::defaultPrefsFile();
+  options.run.host = game::RunHost::Desktop;
+  if (!options.run.prefsFile) options.run.prefsFile = engine::defaultPrefsFile();
   out << "knockabout: playing headless for " << seconds << " s with preferences in "
-      << options.prefsFile->string() << '\n';
+      << options.run.prefsFile->string() << '\n';
   // A bad option (an audio capture that cannot be written, a prefs file that cannot be made)
   // ends the run with one clear line instead of an uncaught exception.
   try {
     ScenarioSession session(options, out);
-    installDesktopHost(session.engine(), host);
-    for (auto& hook : session.beforeBoot) hook(session);
-    session.markBooted();
-    session.engine().loadSceneNow("Boot");
-    session.engine().frame(0);
+    session.boot();
     session.runSeconds(seconds, 1.0 / 60);
     writeFinalScreenshot(session);
   } catch (const std::exception& e) {

@@ -51,20 +51,20 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   app::ScenarioOptions options;
-  options.contentRoot = content;
-  if (!parseScreen(screen, options.screenWidth, options.screenHeight)) {
+  options.run.contentRoot = content;
+  if (!parseScreen(screen, options.run.screenWidth, options.run.screenHeight)) {
     std::cerr << "--screen expects WxH, like 1080x1920\n";
     return 2;
   }
-  if (!prefsFile.empty()) options.prefsFile = prefsFile;
-  if (!audioCapture.empty()) options.audioCapture = audioCapture;
+  if (!prefsFile.empty()) options.run.prefsFile = prefsFile;
+  if (!audioCapture.empty()) options.run.audioCapture = audioCapture;
   if (!screenshot.empty()) options.screenshot = screenshot;
+  options.run.desktopHost = host;
 
   if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
-  if (headless) return app::runHeadlessGame(options, playSeconds, std::cout, host);
+  if (headless) return app::runHeadlessGame(options, playSeconds, std::cout);
   app::DesktopPlayOptions play;
   play.game = options;
-  play.host = host;
   if (secondsOption->count() > 0) play.seconds = playSeconds;
   if (!shots.empty()) play.shotsFolder = shots;
   return app::playOnDesktop(play, std::cout);

@@ -13,6 +13,7 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
+#include "game/game_run.h"
 
 namespace app {
 
@@ -21,29 +22,27 @@ struct ScenarioError : std::runtime_error {
 };
 
 struct ScenarioOptions {
-  std::filesystem::path contentRoot;
-  std::optional<std::filesystem::path> prefsFile;
-  int screenWidth = 1080;
-  int screenHeight = 1920;
-  std::optional<std::filesystem::path> audioCapture;
+  game::GameRunOptions run;  // the runner adds its own log sink
   std::optional<std::filesystem::path> screenshot;
 };
 
 class ScenarioSession;
 using ScenarioCommand = std::function<void(ScenarioSession&, const std::vector<std::string>& args)>;
 
-// One run: the engine, its preference store, its output. Subsystems keep their own state for
-// the runner in `extensions` (the recording host, the audio capture, ...).
+// One run and its output. Subsystems keep their own state for the runner in `extensions` (the
+// GL view, ...). Throws game::GameRunError when the run cannot be put together.
 class ScenarioSession {
  public:
   ScenarioSession(ScenarioOptions options, std::ostream& out);
   ~ScenarioSession();
 
-  engine::Engine& engine() { return *engine_; }
+  game::GameRun& run() { return *run_; }
+  engine::Engine& engine() { return run_->engine(); }
   std::ostream& out() { return out_; }
   const ScenarioOptions& options() const { return options_; }
-  bool booted() const { return booted_; }
-  void markBooted() { booted_ = true; }
+  bool booted() const { return run_->booted(); }
+  // The run's boot (a ScenarioError when it has booted already).
+  void boot(std::string_view scene = game::GameRun::kBootScene);
 
   // "[D] text"
   void print(const std::string& text);
@@ -62,17 +61,12 @@ class ScenarioSession {
     return *static_cast<T*>(slot.get());
   }
 
-  // Hooks that run before `boot` loads the boot scene (overrides, host settings).
-  std::vector<std::function<void(ScenarioSession&)>> beforeBoot;
 
  private:
   ScenarioOptions options_;
   std::ostream& out_;
   std::unique_ptr<engine::LogSink> sink_;
-  std::unique_ptr<engine::Log> prefsLog_;
-  std::unique_ptr<engine::PrefStore> prefs_;
-  std::unique_ptr<engine::Engine> engine_;
-  bool booted_ = false;
+  std::unique_ptr<game::GameRun> run_;
   std::map<std::type_index, std::shared_ptr<void>> extensions_;
 };
 
@@ -82,8 +76,6 @@ using CommandTable = std::map<std::string, ScenarioCommand, std::less<>>;
 void addCoreCommands(CommandTable& t);     // prefs, boot, frames, seconds, touch, emit, call, inspect, active, children, dump
 void addUiCommands(CommandTable& t);       // press, text, sprite
 void addAudioCommands(CommandTable& t);    // audio
-// Opens the audio capture that the options ask for; called once by the session.
-void configureScenarioAudio(ScenarioSession& s);
 void addHostCommands(CommandTable& t);     // host, set, callback
 void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats

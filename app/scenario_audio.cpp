@@ -1,10 +1,8 @@
-// The runner's audio: what the audio manager's sources do, and the capture of what the device
-// renders into a WAV file.
+// The runner's audio: what the audio manager's sources do.
 #include <string>
 
 #include "app/scenario.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/audio_system.h"
 #include "engine/scene/fields.h"
 #include "game/audio/audio_manager.h"
 
@@ -21,17 +19,6 @@ std::string describe(int index, const engine::AudioSource& s, bool pooled) {
 }
 
 }  // namespace
-
-void configureScenarioAudio(ScenarioSession& s) {
-  if (!s.options().audioCapture) return;
-  try {
-    engine::captureAudioTo(s.engine(), *s.options().audioCapture);
-  } catch (const std::exception& e) {
-    // The session cannot report yet; the boot line fails with the reason.
-    std::string reason = std::string("cannot capture audio: ") + e.what();
-    s.beforeBoot.push_back([reason](ScenarioSession&) { throw ScenarioError(reason); });
-  }
-}
 
 void addAudioCommands(CommandTable& t) {
   // audio: every source of the audio manager (its own, then the pool's in creation order) and

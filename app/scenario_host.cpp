@@ -1,6 +1,6 @@
 // The host's commands: the recording host's answers, field overrides of the scenes to load, and
-// host callbacks. Every session plays against the recording host, which prints each call it
-// takes as a "[H] " line the moment it takes it.
+// host callbacks. A scenario plays against the recording host, which prints each call it takes
+// as a "[H] " line the moment it takes it.
 #include <ostream>
 
 #include "app/scenario.h"
@@ -12,20 +12,10 @@ namespace app {
 
 namespace {
 
-struct HostState {
-  engine::RecordingHost* host = nullptr;  // owned by the run's host bridge
-};
-
 engine::RecordingHost& recordingHost(ScenarioSession& s) {
-  HostState& state = s.extension<HostState>();
-  if (!state.host) {
-    auto host = std::make_unique<engine::RecordingHost>();
-    std::ostream* out = &s.out();
-    host->sink = [out](const std::string& line) { *out << "[H] " << line << '\n'; };
-    state.host = host.get();
-    engine::HostBridge::install(s.engine(), std::move(host));
-  }
-  return *state.host;
+  engine::RecordingHost* host = s.run().recordingHost();
+  if (!host) throw ScenarioError("this run plays against another host than the recording one");
+  return *host;
 }
 
 int parseAnswer(const std::string& text) {
@@ -41,16 +31,6 @@ int parseAnswer(const std::string& text) {
 }  // namespace
 
 void addHostCommands(CommandTable& t) {
-  // The host must be there before the boot scene's ad manager asks it for the ad type, also in
-  // scripts that never mention the host.
-  if (auto boot = t.find("boot"); boot != t.end()) {
-    ScenarioCommand core = boot->second;
-    boot->second = [core](ScenarioSession& s, const std::vector<std::string>& a) {
-      recordingHost(s);
-      core(s, a);
-    };
-  }
-
   t["host"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     const char* usage = "usage: host ggtype N | host language N | host absent | host fail METHOD";
     if (a.empty()) throw ScenarioError(usage);
@@ -83,7 +63,6 @@ void addHostCommands(CommandTable& t) {
 
   t["callback"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     if (a.empty() || a.size() > 2) throw ScenarioError("usage: callback METHOD [ARG]");
-    recordingHost(s);
     engine::HostBridge& bridge = engine::HostBridge::require(s.engine());
     bridge.deliver(a[0], a.size() > 1 ? std::optional<std::string>(a[1]) : std::nullopt);
   };

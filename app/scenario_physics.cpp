@@ -107,10 +107,7 @@ void addPhysicsCommands(CommandTable& t) {
     if (s.booted()) throw ScenarioError("already booted");
     if (a[0].empty() || a[0].find_first_of("/\\.") != std::string::npos)
       throw ScenarioError("a built-in scene name has no path in it: " + a[0]);
-    for (auto& hook : s.beforeBoot) hook(s);
-    s.markBooted();
-    s.engine().loadSceneNow(a[0]);
-    s.engine().frame(0);
+    s.boot(a[0]);
   };
   t["tap"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     expectArgs(a, 2, "tap X Y");

@@ -28,8 +28,8 @@ GameView& scenarioView(ScenarioSession& s) {
   if (!run.view) {
     engine::GlContextDef def;
     def.mode = engine::ContextMode::Headless;
-    def.width = s.options().screenWidth;
-    def.height = s.options().screenHeight;
+    def.width = s.options().run.screenWidth;
+    def.height = s.options().run.screenHeight;
     try {
       run.context = std::make_unique<engine::GlContext>(def);
       run.view = std::make_unique<GameView>(*run.context, &s.engine().log());

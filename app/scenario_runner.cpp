@@ -3,11 +3,10 @@
 #include <sstream>
 
 #include "app/scenario.h"
-#include "engine/prefs/file_pref_store.h"
-#include "engine/prefs/memory_pref_store.h"
+#include "engine/host/recording_host.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/scene/fields.h"
 #include "game/core/event_manager.h"
-#include "game/game_types.h"
 
 namespace app {
 
@@ -108,54 +107,49 @@ std::vector<std::string> splitScenarioLine(const std::string& line) {
   return out;
 }
 
-ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
-  sink_ = std::make_unique<ScenarioLogSink>(out_);
-  // The file store reports a bad file through a log of its own; it goes to the same output.
-  if (options_.prefsFile) {
-    prefsLog_ = std::make_unique<engine::Log>();
-    prefsLog_->addSink(sink_.get());
-    prefs_ = std::make_unique<engine::FilePrefStore>(*options_.prefsFile, *prefsLog_);
-  } else {
-    prefs_ = std::make_unique<engine::MemoryPrefStore>();
-  }
-  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = options_.contentRoot, .prefs = prefs_.get()});
-  engine_->log().addSink(sink_.get());
-  engine_->input().screenWidth = options_.screenWidth;
-  engine_->input().screenHeight = options_.screenHeight;
-  game::installGame(*engine_);
-  configureScenarioAudio(*this);
+ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out)
+    : options_(std::move(options)), out_(out), sink_(std::make_unique<ScenarioLogSink>(out)) {
+  game::GameRunOptions run = options_.run;
+  run.logSinks.push_back(sink_.get());
+  run_ = std::make_unique<game::GameRun>(std::move(run));
+  // The recording host prints each call it takes the moment it takes it.
+  if (engine::RecordingHost* host = run_->recordingHost())
+    host->sink = [o = &out_](const std::string& line) { *o << "[H] " << line << '\n'; };
 }
 
-ScenarioSession::~ScenarioSession() {
-  engine_.reset();
-  prefs_.reset();
+// The run goes before the runner's extensions, as it came after them.
+ScenarioSession::~ScenarioSession() { run_.reset(); }
+
+void ScenarioSession::boot(std::string_view scene) {
+  if (booted()) throw ScenarioError("already booted");
+  run_->boot(scene);
 }
 
 void ScenarioSession::print(const std::string& text) { out_ << "[D] " << text << '\n'; }
 
 void ScenarioSession::runFrames(int n, double dt) {
-  for (int i = 0; i < n; ++i) engine_->frame(dt);
+  for (int i = 0; i < n; ++i) engine().frame(dt);
 }
 
 void ScenarioSession::runSeconds(double seconds, double dt) {
   double t = 0;
   while (t + 1e-9 < seconds) {
-    engine_->frame(dt);
+    engine().frame(dt);
     t += dt;
   }
 }
 
 engine::SceneObject& ScenarioSession::objectAt(const std::string& path) {
   if (path.empty() || path[0] != '/') throw ScenarioError("expected a path starting with /: " + path);
-  engine::SceneObject* o = engine_->findPath(path);
+  engine::SceneObject* o = engine().findPath(path);
   if (!o) throw ScenarioError("no object at " + path);
   return *o;
 }
 
 engine::Component& ScenarioSession::componentOf(const std::string& typeName, bool activeOnly) {
-  const engine::TypeInfo* t = engine_->registry().find(typeName);
+  const engine::TypeInfo* t = engine().registry().find(typeName);
   if (!t) throw ScenarioError("unknown type " + typeName);
-  engine::Component* c = engine_->findComponentByType(*t, !activeOnly);
+  engine::Component* c = engine().findComponentByType(*t, !activeOnly);
   if (!c) throw ScenarioError(std::string("no ") + (activeOnly ? "active " : "") + "component of type " + typeName);
   return *c;
 }
@@ -171,11 +165,7 @@ void addCoreCommands(CommandTable& t) {
   };
   t["boot"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     needArgs(a, 0, 0, "boot");
-    if (s.booted()) throw ScenarioError("already booted");
-    for (auto& hook : s.beforeBoot) hook(s);
-    s.markBooted();
-    s.engine().loadSceneNow("Boot");
-    s.engine().frame(0);
+    s.boot();
   };
   t["frames"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     needArgs(a, 1, 2, "frames N [DT]");
@@ -274,7 +264,14 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
     return 2;
   }
   CommandTable table = allScenarioCommands();
-  ScenarioSession session(std::move(options), out);
+  std::unique_ptr<ScenarioSession> run;
+  try {
+    run = std::make_unique<ScenarioSession>(std::move(options), out);
+  } catch (const game::GameRunError& e) {
+    out << "[E] scenario line 0: " << e.what() << '\n';
+    return 2;
+  }
+  ScenarioSession& session = *run;
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {

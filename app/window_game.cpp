@@ -7,13 +7,9 @@
 #include <iostream>
 
 #include "app/screenshot_folder.h"
-#include "engine/audio/audio_system.h"
-#include "engine/host/host_bridge.h"
-#include "engine/prefs/file_pref_store.h"
 #include "engine/prefs/user_data_dir.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/viewport.h"
-#include "game/game_types.h"
 
 namespace app {
 
@@ -60,43 +56,29 @@ WindowGame::WindowGame(engine::GlContext& context, const WindowGameOptions& opti
   // The mouse is our first finger by our own mapping; SDL's own mouse-to-touch and
   // touch-to-mouse copies are filtered out in handleEvent, so a tap counts once.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  prefsLog_.addSink(&console_);
-  prefs_ = std::make_unique<engine::FilePrefStore>(options_.prefsFile.value_or(engine::defaultPrefsFile()), prefsLog_);
-  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = options_.contentRoot, .prefs = prefs_.get()});
-  engine_->log().addSink(&console_);
-  game::installGame(*engine_);
-  auto host = std::make_unique<engine::DesktopHost>(options_.host, engine_->log());
-  host_ = host.get();
-  engine::HostBridge::install(*engine_, std::move(host));
-  if (auto* audio = engine_->system<engine::AudioSystem>()) {
-    engine::AudioDeviceOptions ao;
-    ao.headless = !options_.sound;
-    ao.captureFile = options_.audioCapture;
-    audio->setDevice(engine::openAudioDevice(ao, engine_->log()));
-  }
-  view_ = std::make_unique<GameView>(context_, &engine_->log());
-  engine_->log().info(context_.description());
+  game::GameRunOptions run = options_.run;
+  run.host = game::RunHost::Desktop;
+  if (!run.prefsFile && !run.prefs) run.prefsFile = engine::defaultPrefsFile();
+  run.logSinks.push_back(&console_);
+  run.speakers = options_.sound;
+  run_ = std::make_unique<game::GameRun>(std::move(run));
+  view_ = std::make_unique<GameView>(context_, &engine().log());
+  engine().log().info(context_.description());
   layoutScreen();
 }
 
-WindowGame::~WindowGame() {
-  view_.reset();
-  engine_.reset();
-  prefs_.reset();
-}
+// GL objects go before the run whose content they draw.
+WindowGame::~WindowGame() { view_.reset(); }
 
-void WindowGame::boot() {
-  engine_->loadSceneNow("Boot");
-  engine_->frame(0);
-}
+void WindowGame::boot() { run_->boot(); }
 
 void WindowGame::layoutScreen() {
   int w = 0, h = 0;
   context_.drawableSize(w, h);
   engine::PixelRect vp = engine::letterbox(w, h);
   if (vp.width > 0 && vp.height > 0) {
-    engine_->input().screenWidth = vp.width;
-    engine_->input().screenHeight = vp.height;
+    engine().input().screenWidth = vp.width;
+    engine().input().screenHeight = vp.height;
   }
 }
 
@@ -127,7 +109,7 @@ void WindowGame::handleEvent(const SDL_Event& ev) {
       if (ev.key.repeat) break;
       if (ev.key.keysym.sym == SDLK_F11) toggleFullscreen();
       if (ev.key.keysym.sym == SDLK_F12) screenshotWanted_ = true;
-      if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) host_->pressBack();
+      if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) host().pressBack();
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
@@ -166,9 +148,9 @@ void WindowGame::handleEvent(const SDL_Event& ev) {
 
 void WindowGame::feedTouches() {
   touches_.frameTouches(frameTouches_);
-  engine::Input& input = engine_->input();
-  bool hostTook = !frameTouches_.empty() && view_->overlay().takeTouch(*engine_, frameTouches_.front());
-  bool covered = hostTook || HostOverlay::covering(*engine_);
+  engine::Input& input = engine().input();
+  bool hostTook = !frameTouches_.empty() && view_->overlay().takeTouch(engine(), frameTouches_.front());
+  bool covered = hostTook || HostOverlay::covering(engine());
   engine::Vec2 screen{static_cast<float>(input.screenWidth), static_cast<float>(input.screenHeight)};
   for (engine::Touch t : frameTouches_) {
     bool known = contains(gameFingers_, t.fingerId);
@@ -183,7 +165,7 @@ void WindowGame::feedTouches() {
     }
     if (t.phase == engine::TouchPhase::Began) {
       // A press on the host's banner belongs to the host.
-      if (host_->view().banner && HostOverlay::bannerRect(screen).contains(t.position)) continue;
+      if (host().view().banner && HostOverlay::bannerRect(screen).contains(t.position)) continue;
       gameFingers_.push_back(t.fingerId);
       input.queueTouch(t);
     } else if (known) {
@@ -199,8 +181,8 @@ bool WindowGame::step(double dt) {
   if (quit_) return false;
   layoutScreen();
   feedTouches();
-  engine_->frame(dt);
-  view_->render(*engine_);
+  engine().frame(dt);
+  view_->render(engine());
   if (screenshotWanted_) {
     screenshotWanted_ = false;
     std::filesystem::path folder = screenshotFolder();
@@ -209,16 +191,16 @@ bool WindowGame::step(double dt) {
     writeScreenshot(newScreenshotFile(folder));
   }
   context_.swap();
-  if (host_->exitRequested()) quit_ = true;
+  if (host().exitRequested()) quit_ = true;
   return !quit_;
 }
 
 void WindowGame::writeScreenshot(const std::filesystem::path& file) {
   try {
     view_->saveScreenshot(file);
-    engine_->log().info("screenshot: " + file.string());
+    engine().log().info("screenshot: " + file.string());
   } catch (const std::exception& e) {
-    engine_->log().error(std::string("screenshot not written: ") + e.what());
+    engine().log().error(std::string("screenshot not written: ") + e.what());
   }
 }
 
@@ -252,7 +234,7 @@ int WindowGame::run() {
     if (options_.quitAfterSeconds > 0 && elapsed >= options_.quitAfterSeconds) break;
   }
   if (options_.screenshotOnQuit) {
-    view_->render(*engine_);
+    view_->render(engine());
     writeScreenshot(*options_.screenshotOnQuit);
   }
   return 0;

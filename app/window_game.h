@@ -17,22 +17,22 @@
 #include "engine/host/desktop_host.h"
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
+#include "game/game_run.h"
 
 union SDL_Event;
 
 namespace engine {
 class GlContext;
-class PrefStore;
 }  // namespace engine
 
 namespace app {
 
 struct WindowGameOptions {
-  std::filesystem::path contentRoot;
-  std::optional<std::filesystem::path> prefsFile;  // the user's preferences when empty
-  engine::DesktopHostSettings host;
-  std::optional<std::filesystem::path> audioCapture;  // sound into a WAV file instead of the speakers
-  bool sound = true;                                  // false: the null device (tests)
+  // Content, preferences (the user's when no file is named), the desktop host's settings, an
+  // audio capture (sound into a WAV file instead of the speakers); the window plays against the
+  // desktop host and logs to the console.
+  game::GameRunOptions run;
+  bool sound = true;  // false: the null device (tests)
   double quitAfterSeconds = 0;                        // > 0: quit by itself after this much real time
   std::optional<std::filesystem::path> screenshotOnQuit;
 };
@@ -61,9 +61,9 @@ class WindowGame {
   // bottom-left of the 9:16 area); false when the point lies in the bars.
   bool toScreen(float windowX, float windowY, engine::Vec2& screen) const;
 
-  engine::Engine& engine() { return *engine_; }
+  engine::Engine& engine() { return run_->engine(); }
   GameView& view() { return *view_; }
-  engine::DesktopHost& host() { return *host_; }
+  engine::DesktopHost& host() { return *run_->desktopHost(); }
   bool quitRequested() const { return quit_; }
 
  private:
@@ -75,10 +75,7 @@ class WindowGame {
   engine::GlContext& context_;
   WindowGameOptions options_;
   engine::ConsoleSink console_;
-  engine::Log prefsLog_;
-  std::unique_ptr<engine::PrefStore> prefs_;
-  std::unique_ptr<engine::Engine> engine_;
-  engine::DesktopHost* host_ = nullptr;
+  std::unique_ptr<game::GameRun> run_;
   std::unique_ptr<GameView> view_;
   TouchTracker touches_;
   std::vector<engine::Touch> frameTouches_;

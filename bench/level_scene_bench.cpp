@@ -3,11 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
-#include "engine/prefs/memory_pref_store.h"
 #include "engine/scene/engine.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_name.h"
-#include "game/game_types.h"
+#include "game/game_run.h"
 
 #ifndef KA_CONTENT_DIR
 #define KA_CONTENT_DIR "content"
@@ -16,12 +15,10 @@
 namespace {
 
 struct LevelSceneRun {
-  engine::MemoryPrefStore prefs;
-  engine::Engine e{engine::EngineConfig{.contentRoot = KA_CONTENT_DIR, .prefs = &prefs}};
+  game::GameRun run{{.contentRoot = KA_CONTENT_DIR}};
+  engine::Engine& e = run.engine();
   LevelSceneRun() {
-    game::installGame(e);
-    e.loadSceneNow("Boot");
-    e.frame(0);
+    run.boot();
     game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, game::emptyArgs());
     for (int i = 0; i < 120; ++i) e.frame(1.0 / 60);  // warm up pools and caches
   }

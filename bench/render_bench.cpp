@@ -10,8 +10,6 @@
 
 #include "alloc_counter.h"
 #include "app/game_view.h"
-#include "engine/host/host_bridge.h"
-#include "engine/host/recording_host.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
@@ -23,7 +21,7 @@
 #include "engine/scene/engine.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_name.h"
-#include "game/game_types.h"
+#include "game/game_run.h"
 
 #ifndef KA_CONTENT_DIR
 #define KA_CONTENT_DIR "content"
@@ -123,18 +121,14 @@ BENCHMARK_REGISTER_F(Render, BusyFrameRebuildingTheList)->Unit(benchmark::kMicro
 struct BusyLevel {
   static constexpr int kLevel = 19;
   engine::MemoryPrefStore prefs;
-  engine::Engine e{engine::EngineConfig{.contentRoot = KA_CONTENT_DIR, .prefs = &prefs}};
+  game::GameRun run{{.contentRoot = KA_CONTENT_DIR, .prefs = &prefs, .screenWidth = 540, .screenHeight = 960}};
+  engine::Engine& e = run.engine();
   GlContext context{GlContextDef{.mode = ContextMode::Headless, .width = 540, .height = 960}};
   app::GameView view{context};
 
   BusyLevel() {
     prefs.setInt("LastLevelID", kLevel);
-    e.input().screenWidth = 540;
-    e.input().screenHeight = 960;
-    game::installGame(e);
-    engine::HostBridge::install(e, std::make_unique<engine::RecordingHost>());
-    e.loadSceneNow("Boot");
-    e.frame(0);
+    run.boot();
     game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, game::emptyArgs());
     for (int i = 0; i < 60; ++i) e.frame(1.0 / 60);
     punchFirstRole();
@@ -203,21 +197,17 @@ void BM_EveryLevelFrame(benchmark::State& state) {
   app::GameView view{context};
   struct Run {
     engine::MemoryPrefStore prefs;
-    std::unique_ptr<engine::Engine> e;
+    std::unique_ptr<game::GameRun> game;
   };
   std::vector<std::unique_ptr<Run>> runs;
   int most = 0, worst = 0, total = 0;
   for (int level = 1; level <= kLevels; ++level) {
     auto run = std::make_unique<Run>();
     run->prefs.setInt("LastLevelID", level);
-    run->e = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = KA_CONTENT_DIR, .prefs = &run->prefs});
-    engine::Engine& e = *run->e;
-    e.input().screenWidth = 540;
-    e.input().screenHeight = 960;
-    game::installGame(e);
-    engine::HostBridge::install(e, std::make_unique<engine::RecordingHost>());
-    e.loadSceneNow("Boot");
-    e.frame(0);
+    run->game = std::make_unique<game::GameRun>(
+        game::GameRunOptions{.contentRoot = KA_CONTENT_DIR, .prefs = &run->prefs, .screenWidth = 540, .screenHeight = 960});
+    engine::Engine& e = run->game->engine();
+    run->game->boot();
     game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, game::emptyArgs());
     for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
     view.render(e);
@@ -228,7 +218,7 @@ void BM_EveryLevelFrame(benchmark::State& state) {
   }
   for (auto _ : state)
     for (auto& run : runs) {
-      view.render(*run->e);
+      view.render(run->game->engine());
       glFinish();
     }
   state.counters["levels"] = kLevels;

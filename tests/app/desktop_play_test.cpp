@@ -22,9 +22,9 @@ TEST(DesktopPlay, WithoutADisplayItSaysSoAndAutoplaysEveryLevelWithAScreenshotEa
   setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
 
   DesktopPlayOptions options;
-  options.game.contentRoot = KA_CONTENT_DIR;
-  options.game.screenWidth = 180;
-  options.game.screenHeight = 320;
+  options.game.run.contentRoot = KA_CONTENT_DIR;
+  options.game.run.screenWidth = 180;
+  options.game.run.screenHeight = 320;
   options.shotsFolder = dir / "shots";
   std::ostringstream out;
   ASSERT_EQ(playOnDesktop(options, out), 0) << out.str();

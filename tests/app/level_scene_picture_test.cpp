@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
-#include "engine/host/host_bridge.h"
-#include "engine/host/recording_host.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/button.h"
@@ -44,7 +42,6 @@ class LevelScenePicture : public ::testing::Test {
     }
     game.e().input().screenWidth = kW;
     game.e().input().screenHeight = kH;
-    engine::HostBridge::install(game.e(), std::make_unique<engine::RecordingHost>());
     view = std::make_unique<GameView>(*context, &game.e().log());
     game.boot();
     game.seconds(0.5);

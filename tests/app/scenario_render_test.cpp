@@ -27,9 +27,9 @@ class ScenarioRenderTest : public ::testing::Test {
   int play(const std::string& script, ScenarioOptions options = {}) {
     fs::path file = dir / "run.scn";
     std::ofstream(file) << script;
-    options.contentRoot = KA_CONTENT_DIR;
-    options.screenWidth = 270;
-    options.screenHeight = 480;
+    options.run.contentRoot = KA_CONTENT_DIR;
+    options.run.screenWidth = 270;
+    options.run.screenHeight = 480;
     return runScenario(file, options, out);
   }
   static bool pngOfSize(const fs::path& file, int w, int h) {

@@ -33,8 +33,8 @@ class WindowGameTest : public ::testing::Test {
       FAIL() << "no GL ES context in this environment: " << e.what();
     }
     WindowGameOptions options;
-    options.contentRoot = KA_CONTENT_DIR;
-    options.prefsFile = dir / "prefs.json";
+    options.run.contentRoot = KA_CONTENT_DIR;
+    options.run.prefsFile = dir / "prefs.json";
     options.sound = false;
     game = std::make_unique<WindowGame>(*context, options);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

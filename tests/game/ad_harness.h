@@ -21,9 +21,6 @@ class AdHarness : public GameHarness {
   AdHarness() {
     // The ad manager's canvas needs the canvas types.
     if (!engine->registry().find("RectTransform")) engine::ui::registerUiTypes(engine->registry());
-    auto recording = std::make_unique<engine::RecordingHost>();
-    host = recording.get();
-    engine::HostBridge::install(*engine, std::move(recording));
   }
 
   engine::HostBridge& bridge() { return *engine::HostBridge::find(*engine); }
@@ -69,7 +66,7 @@ class AdHarness : public GameHarness {
     return out;
   }
 
-  engine::RecordingHost* host = nullptr;  // owned by the run's host bridge
+  engine::RecordingHost* host = recordingHost;
 };
 
 }  // namespace game::testing

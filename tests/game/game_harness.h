@@ -1,15 +1,15 @@
 #pragma once
-// Boots real scenes of the game headless: the engine with every type installed, a captured
-// log, an in-memory (optionally failing) preference store, exact frame times.
+// Boots real scenes of the game headless: the run as the game assembles it, with a captured
+// log, an in-memory (optionally failing) preference store, the recording host and exact frame
+// times.
 #include <memory>
 #include <string>
 
-#include "engine/host/host_bridge.h"
 #include "engine/host/recording_host.h"
 #include "engine/log/log.h"
 #include "engine/prefs/failing_pref_store.h"
 #include "engine/scene/engine.h"
-#include "game/game_types.h"
+#include "game/game_run.h"
 
 #ifndef KA_CONTENT_DIR
 #error "KA_CONTENT_DIR must name the content folder"
@@ -19,24 +19,15 @@ namespace game::testing {
 
 class GameHarness {
  public:
-  explicit GameHarness(std::filesystem::path contentRoot = KA_CONTENT_DIR) {
-    engine = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = contentRoot, .prefs = &prefs});
-    engine->log().addSink(&log);
-    installGame(*engine);
-    // The game talks to a host from its first scene on; tests get the recording one.
-    auto recording = std::make_unique<engine::RecordingHost>();
-    recordingHost = recording.get();
-    engine::HostBridge::install(*engine, std::move(recording));
-  }
-  ~GameHarness() { engine.reset(); }
+  explicit GameHarness(std::filesystem::path contentRoot = KA_CONTENT_DIR)
+      : run(GameRunOptions{.contentRoot = contentRoot, .prefs = &prefs, .logSinks = {&log}}),
+        engine(&run.engine()),
+        recordingHost(run.recordingHost()) {}
 
   engine::Engine& e() { return *engine; }
 
   // The boot scene and its first frame of 0 s (which loads the level scene at its end).
-  void boot() {
-    engine->loadSceneNow("Boot");
-    engine->frame(0);
-  }
+  void boot() { run.boot(); }
   // The level scene straight away, without the boot scene.
   void loadLevelScene() { engine->loadSceneNow("LevelScene_ZAP"); }
 
@@ -66,8 +57,9 @@ class GameHarness {
   // The preference store: a failing store over memory; tests switch failures on and off.
   engine::FailingPrefStore prefs;
   engine::CaptureSink log;
-  std::unique_ptr<engine::Engine> engine;
-  engine::RecordingHost* recordingHost = nullptr;  // owned by the engine's host bridge
+  GameRun run;
+  engine::Engine* engine;
+  engine::RecordingHost* recordingHost;  // owned by the run's host bridge
 };
 
 }  // namespace game::testing

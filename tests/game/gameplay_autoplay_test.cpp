@@ -21,7 +21,7 @@ std::vector<Played> autoplay(const std::string& script, std::string& output) {
   std::ofstream(file) << script;
   std::ostringstream out;
   app::ScenarioOptions options;
-  options.contentRoot = KA_CONTENT_DIR;
+  options.run.contentRoot = KA_CONTENT_DIR;
   int rc = app::runScenario(file, options, out);
   std::filesystem::remove(file);
   output = out.str();

@@ -1,0 +1,69 @@
+#include "game/game_run.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/host/host_bridge.h"
+#include "engine/host/recording_host.h"
+#include "engine/prefs/file_pref_store.h"
+#include "engine/prefs/memory_pref_store.h"
+#include "engine/scene/engine.h"
+#include "game/game_types.h"
+
+namespace game {
+
+GameRun::GameRun(GameRunOptions options) : options_(std::move(options)) {
+  for (engine::LogSink* sink : options_.logSinks) prefsLog_.addSink(sink);
+  engine::PrefStore* prefs = options_.prefs;
+  if (!prefs) {
+    if (options_.prefsFile) ownPrefs_ = std::make_unique<engine::FilePrefStore>(*options_.prefsFile, prefsLog_);
+    else ownPrefs_ = std::make_unique<engine::MemoryPrefStore>();
+    prefs = ownPrefs_.get();
+  }
+  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = options_.contentRoot, .prefs = prefs});
+  for (engine::LogSink* sink : options_.logSinks) engine_->log().addSink(sink);
+  engine_->input().screenWidth = options_.screenWidth;
+  engine_->input().screenHeight = options_.screenHeight;
+  installGame(*engine_);
+  // The game talks to its host from the boot scene's first frame on.
+  installHost();
+  openAudio();
+}
+
+// The engine goes first (members in reverse): its objects may still write preferences as they go.
+GameRun::~GameRun() = default;
+
+void GameRun::installHost() {
+  switch (options_.host) {
+    case RunHost::Recording: {
+      auto host = std::make_unique<engine::RecordingHost>();
+      recordingHost_ = host.get();
+      engine::HostBridge::install(*engine_, std::move(host));
+      break;
+    }
+    case RunHost::Desktop: {
+      auto host = std::make_unique<engine::DesktopHost>(options_.desktopHost, engine_->log());
+      desktopHost_ = host.get();
+      engine::HostBridge::install(*engine_, std::move(host));
+      break;
+    }
+  }
+}
+
+void GameRun::openAudio() {
+  if (!options_.speakers && !options_.audioCapture) return;  // the audio system starts on the null device
+  try {
+    auto device = engine::openAudioDevice({.headless = !options_.speakers, .captureFile = options_.audioCapture},
+                                          engine_->log());
+    engine_->system<engine::AudioSystem>()->setDevice(std::move(device));
+  } catch (const std::exception& e) {
+    throw GameRunError(std::string("cannot capture audio: ") + e.what());
+  }
+}
+
+void GameRun::boot(std::string_view scene) {
+  if (booted_) throw GameRunError("the run has already booted");
+  booted_ = true;
+  engine_->loadSceneNow(std::string(scene));
+  engine_->frame(0);
+}
+
+}  // namespace game

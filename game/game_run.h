@@ -1,0 +1,83 @@
+#pragma once
+// One way to put a run of the game together and start it: the engine with every game type, its
+// preference store, where its log goes, the host application and the audio device. The window,
+// the headless play, the scenario runner and the tests differ only in the options they give.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "engine/host/desktop_host.h"
+#include "engine/log/log.h"
+
+namespace engine {
+class Engine;
+class PrefStore;
+class RecordingHost;
+}  // namespace engine
+
+namespace game {
+
+// The host application the run talks to.
+enum class RunHost {
+  Recording,  // records every call and answers from a script (tests, scenarios)
+  Desktop,    // plays the host's part on a desktop (window, headless play)
+};
+
+struct GameRunOptions {
+  std::filesystem::path contentRoot;
+  // The preference store: the caller's own when given (it outlives the run); otherwise a file
+  // store at prefsFile; otherwise a fresh in-memory store.
+  engine::PrefStore* prefs = nullptr;
+  std::optional<std::filesystem::path> prefsFile;
+  // Every line of the run's log goes to these (the file store's complaints too); not owned.
+  std::vector<engine::LogSink*> logSinks;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  RunHost host = RunHost::Recording;
+  engine::DesktopHostSettings desktopHost;  // when host is Desktop
+  bool speakers = false;                    // the system's audio output; otherwise the null device
+  std::optional<std::filesystem::path> audioCapture;  // what the device renders, into a WAV file
+};
+
+// A run that cannot be put together (an audio capture that cannot be written, ...).
+struct GameRunError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class GameRun {
+ public:
+  // Throws GameRunError when a part asked for cannot be made.
+  explicit GameRun(GameRunOptions options);
+  ~GameRun();
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  engine::Engine& engine() { return *engine_; }
+  const GameRunOptions& options() const { return options_; }
+  // The run's host when it is of that kind, otherwise null; owned by the run's host bridge.
+  engine::RecordingHost* recordingHost() const { return recordingHost_; }
+  engine::DesktopHost* desktopHost() const { return desktopHost_; }
+
+  // Loads the scene (the game starts from "Boot") and runs its first frame of 0 s. Once.
+  void boot(std::string_view scene = kBootScene);
+  bool booted() const { return booted_; }
+
+  static constexpr std::string_view kBootScene = "Boot";
+
+ private:
+  void installHost();
+  void openAudio();
+
+  GameRunOptions options_;
+  engine::Log prefsLog_;
+  std::unique_ptr<engine::PrefStore> ownPrefs_;
+  std::unique_ptr<engine::Engine> engine_;
+  engine::RecordingHost* recordingHost_ = nullptr;
+  engine::DesktopHost* desktopHost_ = nullptr;
+  bool booted_ = false;
+};
+
+}  // namespace game
