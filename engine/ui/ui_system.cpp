@@ -64,23 +64,48 @@ void UiSystem::syncLayouts() {
     }
 }
 
-Button* UiSystem::buttonAt(Vec2 point) {
+SceneObject* UiSystem::touchTargetAt(Vec2 point) {
   for (Canvas* c : canvases()) {
-    if (!c->isRootCanvas()) continue;  // nested canvases are searched within their root
+    if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;  // nested canvases are searched within their root
     CanvasCamera camera = c->camera();
     SceneObject* topmost = nullptr;
     hitTree(c->object(), point, camera, topmost);
-    if (!topmost) continue;
-    Button* b = topmost->getComponentInParent<Button>();
-    return b && b->isActiveAndEnabled() ? b : nullptr;
+    if (topmost) return topmost;
   }
   return nullptr;
 }
 
+Button* UiSystem::buttonAt(Vec2 point) {
+  SceneObject* topmost = touchTargetAt(point);
+  if (!topmost) return nullptr;
+  Button* b = topmost->getComponentInParent<Button>();
+  return b && b->isActiveAndEnabled() ? b : nullptr;
+}
+
+bool UiSystem::touchTakenByCanvas(int fingerId) const {
+  return std::find(canvasFingers_.begin(), canvasFingers_.end(), fingerId) != canvasFingers_.end();
+}
+
 void UiSystem::onInput() {
   syncLayouts();
+  trackTouchOwners();
   Input& in = engine_.input();
   if (in.touchCount() > 0) handleTouch(in.touch(0));
+}
+
+void UiSystem::trackTouchOwners() {
+  for (int f : endedFingers_) std::erase(canvasFingers_, f);
+  endedFingers_.clear();
+  Input& in = engine_.input();
+  for (int i = 0; i < in.touchCount(); ++i) {
+    const Touch& t = in.touch(i);
+    if (t.phase == TouchPhase::Began) {
+      std::erase(canvasFingers_, t.fingerId);  // a new life for this finger
+      if (touchTargetAt(t.position)) canvasFingers_.push_back(t.fingerId);
+    } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      endedFingers_.push_back(t.fingerId);
+    }
+  }
 }
 
 void UiSystem::handleTouch(const Touch& touch) {

@@ -143,6 +143,8 @@ void GameManager_ZAP::OnBackToLevelPage(const ValueArray&) {
   setActive(resultPanel, false);
   setActive(resultNode, false);
   isStartGame = false;
+  // Play stops here as on the result: a marker left showing would wait on the level page.
+  HideAim();
 }
 
 void GameManager_ZAP::OnOpenSettingPanel(const ValueArray&) {

@@ -2,6 +2,7 @@
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_name.h"
@@ -30,6 +31,9 @@ void GameManager_ZAP::PunchController() {
   engine::Input& input = engine().input();
   if (input.touchCount() == 0) return;
   const engine::Touch& touch = input.touch(0);
+  // A touch that began on a button or a panel is the interface's for its whole life: aiming or
+  // punching through it would knock down what stands behind the panel.
+  if (auto* ui = engine().system<engine::ui::UiSystem>(); ui && ui->touchTakenByCanvas(touch.fingerId)) return;
   engine().log().info("点击UI坐标：" + vectorText(touch.position));
 
   if (uiCanvas && aimIcon) {

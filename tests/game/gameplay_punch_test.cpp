@@ -5,6 +5,7 @@
 #include "engine/animation/particle_effect.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "game/gameplay/camera_shake.h"
 #include "gameplay_support.h"
 
@@ -190,6 +191,92 @@ TEST_F(PunchTest, AimingTurnsThePunchAndTouchesOutsidePlayDoNothing) {
   Vec3 look = (aim - t("/MainCamera/punch").position()).normalized();
   EXPECT_EQ(t("/MainCamera/punch").forward(), look);
   EXPECT_TRUE(h.log.contains(LogLevel::Info, "点击UI坐标：(320.00, 900.00)"));
+}
+
+// Touches that the interface takes are not punches, for their whole life.
+struct TouchOverUiTest : PunchTest {
+  engine::Vec2 centreOf(const std::string& path) {
+    auto* rt = h.at(path).getComponent<engine::ui::RectTransform>();
+    std::array<Vec3, 4> c = rt->worldCorners();
+    Vec3 screen = rt->canvas()->camera().worldToScreenPoint((c[0] + c[2]) * 0.5f);
+    return {screen.x, screen.y};
+  }
+  bool aimShown() { return h.at("/Canvas/AimIcon").activeSelf(); }
+  bool fistAtRest() { return stick().localScale() == Vec3(0.5f, 0.5f, 1) && !gm().isInvoking("fistReturnBack"); }
+  bool played(const std::string& clip) {
+    auto s = sounds();
+    return std::find(s.begin(), s.end(), clip) != s.end();
+  }
+};
+
+TEST_F(TouchOverUiTest, ATapOnTheOpenSettingsPanelDownsNothingBehindIt) {
+  start(1);
+  choose();
+  touch(TouchPhase::Began, centreOf("/Canvas/GamePage/BtnHome"));
+  touch(TouchPhase::Ended, centreOf("/Canvas/GamePage/BtnHome"));
+  ASSERT_TRUE(h.at("/Canvas/SettingPanel").activeInHierarchy());
+  ASSERT_TRUE(gm().isStartGame) << "the level plays on behind the panel";
+  // Right over the role, on a part of the panel with no button.
+  auto* ui = h.e().system<engine::ui::UiSystem>();
+  engine::Vec2 at;
+  for (const char* part : {"Hips/Spine/Chest/Head", "Hips/Spine/Chest", "Hips/Spine", "Hips", "Hips/UpperLeg_L"}) {
+    at = screenOf(t("/LevelRoot/Level_1/Bob_1/" + std::string(part)).position());
+    if (!ui->buttonAt(at)) break;
+  }
+  ASSERT_NE(ui->touchTargetAt(at), nullptr);
+  ASSERT_EQ(ui->buttonAt(at), nullptr);
+  auto hit = engine::Physics::Raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1);
+  ASSERT_TRUE(hit && hit->collider->object().getComponentInParent<Role>()) << "the point is over the role";
+  h.log.clear();
+  touch(TouchPhase::Began, at);
+  touch(TouchPhase::Moved, at + engine::Vec2{5, 0});
+  EXPECT_FALSE(aimShown());
+  touch(TouchPhase::Ended, at + engine::Vec2{5, 0});
+  EXPECT_EQ(DataManager_ZAP::Instance().curLevelRoles.size(), 1u);
+  EXPECT_TRUE(h.at("/LevelRoot/Level_1/Bob_1").getComponent<Role>()->anim->enabled()) << "the role went limp";
+  EXPECT_TRUE(fistAtRest());
+  EXPECT_FALSE(played("hitRole"));
+  for (auto& line : h.log.lines) EXPECT_FALSE(line.text.starts_with("点击UI坐标：")) << line.text;
+
+  // Closed again, the same tap is a punch.
+  EventManager_ZAP::Instance().Emit(EventName::CLOSE_SETTING_PANEL, emptyArgs());
+  tap(at);
+  EXPECT_TRUE(DataManager_ZAP::Instance().curLevelRoles.empty());
+}
+
+TEST_F(TouchOverUiTest, AHomeButtonPressThrowsNoFistAndPlaysNoMissSound) {
+  start(1);
+  choose();
+  engine::Vec2 home = centreOf("/Canvas/GamePage/BtnHome");
+  touch(TouchPhase::Began, home);
+  EXPECT_FALSE(aimShown());
+  // Dragged off the button into the level and let go there: still the interface's touch.
+  touch(TouchPhase::Moved, screenOf(spineOf("/LevelRoot/Level_1/Bob_1")));
+  EXPECT_FALSE(aimShown());
+  touch(TouchPhase::Ended, screenOf(spineOf("/LevelRoot/Level_1/Bob_1")));
+  EXPECT_TRUE(fistAtRest());
+  EXPECT_FALSE(played("hitGround"));
+  EXPECT_EQ(DataManager_ZAP::Instance().curLevelRoles.size(), 1u);
+
+  // A touch that begins over the level and ends over the button is a punch as ever.
+  touch(TouchPhase::Began, {540, 1700});
+  EXPECT_TRUE(aimShown());
+  touch(TouchPhase::Ended, home);
+  EXPECT_FALSE(fistAtRest());
+  EXPECT_TRUE(played("hitGround"));
+  EXPECT_FALSE(h.at("/Canvas/SettingPanel").activeInHierarchy()) << "the button was not pressed";
+}
+
+TEST_F(TouchOverUiTest, GoingBackToTheLevelPageHidesTheMarker) {
+  start(1);
+  choose();
+  touch(TouchPhase::Began, {540, 1700});
+  touch(TouchPhase::Stationary, {540, 1700});
+  ASSERT_TRUE(aimShown());
+  EventManager_ZAP::Instance().Emit(EventName::BACK_TO_LEVELPAGE, emptyArgs());
+  h.frames(1);
+  EXPECT_TRUE(h.at("/Canvas/LevelPage").activeInHierarchy());
+  EXPECT_FALSE(aimShown());
 }
 
 }  // namespace
