@@ -1,5 +1,7 @@
 #include "app/desktop_host_options.h"
 
+#include "app/command_line_checks.h"
+
 #include <CLI/CLI.hpp>
 
 #include <map>
@@ -18,7 +20,7 @@ void addDesktopHostOptions(CLI::App& cli, engine::DesktopHostSettings& settings)
   cli.add_option("--video", settings.video, "how the host answers a rewarded video: complete, failed or close")
       ->transform(CLI::CheckedTransformer(outcomes, CLI::ignore_case));
   cli.add_option("--video-seconds", settings.videoSeconds, "real seconds a video plays before the host answers")
-      ->check(CLI::NonNegativeNumber)
+      ->check(finiteSeconds())
       ->capture_default_str();
 }
 

@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "app/command_line_checks.h"
 #include "app/desktop_host_options.h"
 #include "app/desktop_play.h"
 #include "app/headless_game.h"
@@ -37,18 +38,25 @@ int main(int argc, char** argv) {
   double playSeconds = 5;
   cli.add_flag("--headless", headless, "run without a window");
   cli.add_option("--scenario", scenario, "play a scenario file and print what the game does");
-  cli.add_option("--prefs", prefsFile, "preference file (a scenario starts from an empty in-memory store without it)");
+  cli.add_option("--prefs", prefsFile, "preference file (a scenario starts from an empty in-memory store without it)")
+      ->check(app::usablePrefsPath());
   cli.add_option("--screen", screen, "screen size in pixels, WxH (portrait 1080x1920 by default)");
   cli.add_option("--audio-capture", audioCapture, "write what the audio device renders into a WAV file");
   cli.add_option("--screenshot", screenshot, "write the last frame into a PNG file");
   cli.add_option("--content", content, "content folder");
   auto* secondsOption =
-      cli.add_option("--seconds", playSeconds, "how long to play without a scenario (headless: 5 s; window: until closed)");
+      cli.add_option("--seconds", playSeconds, "how long to play without a scenario (headless: 5 s; window: until closed)")
+          ->check(app::finiteSeconds());
   std::string shots;
   cli.add_option("--shots", shots, "where the headless autoplay writes its screenshots (no display)");
   engine::DesktopHostSettings host;
   app::addDesktopHostOptions(cli, host);
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help is a ParseError that exits 0; every bad command line exits 2, like a bad scenario.
+    return cli.exit(e) == 0 ? 0 : 2;
+  }
 
   app::ScenarioOptions options;
   options.run.contentRoot = content;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -43,6 +44,22 @@ int parseInt(const std::string& s, const char* what) {
   } catch (const std::exception&) {
     throw ScenarioError(std::string("not an integer for ") + what + ": " + s);
   }
+}
+
+// Shorter frames would take for ever to add up to a scripted duration; a duration must end.
+constexpr double kMinFrameSeconds = 1e-4;
+
+double parseFrameTime(const std::string& s) {
+  double dt = parseNumber(s, "DT");
+  if (!std::isfinite(dt) || dt < kMinFrameSeconds)
+    throw ScenarioError("DT must be a finite number of seconds, at least 0.0001: " + s);
+  return dt;
+}
+
+double parseDuration(const std::string& s) {
+  double sec = parseNumber(s, "S");
+  if (!std::isfinite(sec) || sec < 0) throw ScenarioError("S must be a finite number of seconds, not negative: " + s);
+  return sec;
 }
 
 void needArgs(const std::vector<std::string>& a, std::size_t min, std::size_t max, const char* usage) {
@@ -170,15 +187,14 @@ void addCoreCommands(CommandTable& t) {
   t["frames"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     needArgs(a, 1, 2, "frames N [DT]");
     int n = parseInt(a[0], "N");
-    double dt = a.size() > 1 ? parseNumber(a[1], "DT") : 1.0 / 60;
-    if (n < 0 || dt < 0) throw ScenarioError("frames and their time must not be negative");
+    double dt = a.size() > 1 ? parseFrameTime(a[1]) : 1.0 / 60;
+    if (n < 0) throw ScenarioError("the number of frames must not be negative");
     s.runFrames(n, dt);
   };
   t["seconds"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     needArgs(a, 1, 2, "seconds S [DT]");
-    double sec = parseNumber(a[0], "S");
-    double dt = a.size() > 1 ? parseNumber(a[1], "DT") : 1.0 / 60;
-    if (sec < 0 || dt <= 0) throw ScenarioError("seconds must not be negative and DT must be positive");
+    double sec = parseDuration(a[0]);
+    double dt = a.size() > 1 ? parseFrameTime(a[1]) : 1.0 / 60;
     s.runSeconds(sec, dt);
   };
   t["touch"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
@@ -258,6 +274,11 @@ CommandTable allScenarioCommands() {
 }
 
 int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    out << "[E] scenario line 0: cannot open " << file.string() << ": it is a folder\n";
+    return 2;
+  }
   std::ifstream in(file);
   if (!in) {
     out << "[E] scenario line 0: cannot open " << file.string() << '\n';
@@ -291,6 +312,11 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
       out.flush();
       return 2;
     }
+  }
+  if (in.bad()) {
+    out << "[E] scenario line " << number << ": cannot read " << file.string() << '\n';
+    out.flush();
+    return 2;
   }
   try {
     writeFinalScreenshot(session);

@@ -105,6 +105,11 @@ function(ka_tests)
     if(target MATCHES "render|app")
       target_sources(${target} PRIVATE ${KA_ROOT}/tests/support/no_leak_check.cpp)
     endif()
+    if(target STREQUAL "test_app")
+      # The command-line tests run the game program itself.
+      add_dependencies(${target} knockabout)
+      target_compile_definitions(${target} PRIVATE KA_GAME_EXE="$<TARGET_FILE:knockabout>")
+    endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   endforeach()
 

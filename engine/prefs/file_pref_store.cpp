@@ -1,6 +1,7 @@
 #include "engine/prefs/file_pref_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,14 +39,27 @@ class Fd {
   int fd_;
 };
 
-// Reads the whole file; nullopt with errno-text in `error` when it cannot be read.
-std::optional<std::string> readFile(const fs::path& file, std::string& error) {
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+enum class ReadOutcome { Ok, Failed, NotRegular, TooBig };
+
+// Reads the whole file, refusing anything but a regular file of at most kMaxPrefsFileBytes.
+// O_NONBLOCK so that a pipe put in the file's place cannot block the open; fstat on the open
+// descriptor so that what is checked is what is read.
+ReadOutcome readFile(const fs::path& file, std::string& bytes, std::string& error) {
+  Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
     error = errnoText(errno);
-    return std::nullopt;
+    return ReadOutcome::Failed;
   }
-  std::string bytes;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    error = errnoText(errno);
+    return ReadOutcome::Failed;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = errnoText(EISDIR);
+    return ReadOutcome::Failed;
+  }
+  if (!S_ISREG(st.st_mode)) return ReadOutcome::NotRegular;
   char buf[4096];
   for (;;) {
     ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -53,11 +67,17 @@ std::optional<std::string> readFile(const fs::path& file, std::string& error) {
     if (n < 0) {
       if (errno == EINTR) continue;
       error = errnoText(errno);
-      return std::nullopt;
+      return ReadOutcome::Failed;
     }
     bytes.append(buf, static_cast<size_t>(n));
+    if (bytes.size() > kMaxPrefsFileBytes) return ReadOutcome::TooBig;
   }
-  return bytes;
+  return ReadOutcome::Ok;
+}
+
+bool isSpecialFile(fs::file_type t) {
+  return t == fs::file_type::character || t == fs::file_type::block || t == fs::file_type::fifo ||
+         t == fs::file_type::socket;
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -84,23 +104,49 @@ fs::path withSuffix(const fs::path& file, std::string_view suffix) {
 
 }  // namespace
 
+std::string prefsPathProblem(const fs::path& file) {
+  std::error_code ec;
+  fs::file_status st = fs::status(file, ec);
+  if (st.type() == fs::file_type::not_found) return "";
+  if (ec) return "cannot be checked: " + ec.message();
+  if (st.type() != fs::file_type::regular) return "is not a regular file";
+  return "";
+}
+
 FilePrefStore::FilePrefStore(fs::path file, Log& log) : file_(std::move(file)), log_(log) { load(); }
 
 void FilePrefStore::load() {
   std::error_code ec;
   fs::file_status st = fs::status(file_, ec);
   if (st.type() == fs::file_type::not_found) return;  // first run
-
-  std::string error;
-  std::optional<std::string> bytes = readFile(file_, error);
-  if (!bytes) {
-    setAside("unreadable: " + error);
+  if (ec) {
+    keepInMemory("cannot be checked: " + ec.message());
+    return;
+  }
+  // A device or a pipe is nobody's preference file: neither read it nor move it.
+  if (isSpecialFile(st.type())) {
+    keepInMemory("is not a regular file");
     return;
   }
 
+  std::string error;
+  std::string text;
+  switch (readFile(file_, text, error)) {
+    case ReadOutcome::Ok:
+      break;
+    case ReadOutcome::Failed:
+      setAside("unreadable: " + error);
+      return;
+    case ReadOutcome::NotRegular:
+      keepInMemory("is not a regular file");
+      return;
+    case ReadOutcome::TooBig:
+      setAside("larger than " + std::to_string(kMaxPrefsFileBytes) + " bytes");
+      return;
+  }
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+    doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
   } catch (const nlohmann::json::exception& e) {
     setAside(std::string("not valid JSON: ") + e.what());
     return;
@@ -133,12 +179,19 @@ void FilePrefStore::load() {
 
 void FilePrefStore::setAside(const std::string& reason) {
   values_.clear();
-  // Pick the first free number so that an earlier bad file is never overwritten.
+  // Pick the first free number so that an earlier bad file is never overwritten. Only "not
+  // found" means free; any other answer (a folder that cannot be entered, a name too long)
+  // would be the same for every number.
   fs::path aside;
   for (int n = 1;; ++n) {
     aside = withSuffix(file_, ".corrupt-" + std::to_string(n));
     std::error_code ec;
-    if (fs::symlink_status(aside, ec).type() == fs::file_type::not_found) break;
+    fs::file_status st = fs::symlink_status(aside, ec);
+    if (st.type() == fs::file_type::not_found) break;
+    if (ec) {
+      keepInMemory(reason + "; cannot look for a free name like " + aside.string() + ": " + ec.message());
+      return;
+    }
   }
   std::error_code ec;
   fs::rename(file_, aside, ec);
@@ -151,7 +204,15 @@ void FilePrefStore::setAside(const std::string& reason) {
   }
 }
 
+void FilePrefStore::keepInMemory(const std::string& reason) {
+  values_.clear();
+  inMemoryOnly_ = true;
+  log_.errorf("Preferences file {} {}; playing on with preferences in memory, the progress of this run is not saved",
+              file_.string(), reason);
+}
+
 void FilePrefStore::save(const Values& values) {
+  if (inMemoryOnly_) return;  // said once, when the file was found unusable
   std::string text;
   try {
     nlohmann::json doc = nlohmann::json::object();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 #include "engine/prefs/pref_store.h"
 #include "game/core/base_data.h"
 
@@ -40,7 +42,8 @@ int LocalDataManager_ZAP::UpdateLastLevelId() {
     int current = GetLastLevelId();
     // A failed read has been logged already; store nothing on top of it.
     if (current == -1) return -1;
-    int next = current + 1;
+    // The last id stays the last: no wrap to negative ids, no progress going back.
+    int next = current == std::numeric_limits<int>::max() ? current : current + 1;
     engine().prefs().setInt(LocaDataKey_ZAP::LastLevelID, next);
     lastId = next;
     return next;

@@ -1,6 +1,7 @@
 #include "game/gameplay/game_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/scene/environment.h"
 #include "game/audio/audio_manager.h"
@@ -61,9 +62,10 @@ void GameManager_ZAP::onDestroy() {
 int GameManager_ZAP::LevelIndexOf(int levelId) const {
   int count = levelRoot ? levelRoot->childCount() : 0;
   if (count == 0) return -1;
-  // The non-negative remainder: a failed read (-1) or a stored 0 still lands on a level.
-  int r = (levelId - 1) % count;
-  return r < 0 ? r + count : r;
+  // The non-negative remainder: a failed read (-1) or a stored 0 still lands on a level. In
+  // 64 bits, so that every stored id, the smallest too, maps inside the level root.
+  std::int64_t r = (static_cast<std::int64_t>(levelId) - 1) % count;
+  return static_cast<int>(r < 0 ? r + count : r);
 }
 
 void GameManager_ZAP::ActivateLevel(int index) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/core/data_manager.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_name.h"
@@ -65,10 +67,11 @@ TEST_F(FlowTest, CreationShowsTheLevelPageAndActivatesTheSavedLevel) {
 }
 
 TEST(FlowLevelIndex, SavedIdsWrapAndStayWithinTheLevels) {
-  // 20 levels: ids past the last wrap; 0 and below take the non-negative remainder.
+  // 20 levels: ids past the last wrap; 0 and below take the non-negative remainder, the
+  // extremes of a stored int too.
   struct Case {
     int id, index;
-  } cases[] = {{1, 0}, {20, 19}, {21, 0}, {22, 1}, {75, 14}, {0, 19}, {-5, 14}};
+  } cases[] = {{1, 0}, {20, 19}, {21, 0}, {22, 1}, {75, 14}, {0, 19}, {-5, 14}, {INT_MAX, 6}, {INT_MIN, 11}};
   for (auto c : cases) {
     GameHarness h;
     h.prefs.setInt("LastLevelID", c.id);

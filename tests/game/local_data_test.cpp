@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/data/local_data_manager.h"
 #include "game_harness.h"
 
@@ -30,6 +32,16 @@ TEST(LocalData, UpdateOnAFreshStoreYieldsTwo) {
   EXPECT_EQ(LocalDataManager_ZAP::Instance().UpdateLastLevelId(), 2);
   EXPECT_EQ(h.prefs.getInt("LastLevelID", -1), 2);
   EXPECT_EQ(LocalDataManager_ZAP::Instance().lastId, 2);
+}
+
+TEST(LocalData, TheLevelIdStopsAtTheLargestInsteadOfWrapping) {
+  for (int stored : {INT_MAX - 1, INT_MAX}) {
+    GameHarness h;
+    h.prefs.setInt("LastLevelID", stored);
+    EXPECT_EQ(LocalDataManager_ZAP::Instance().UpdateLastLevelId(), INT_MAX) << stored;
+    EXPECT_EQ(LocalDataManager_ZAP::Instance().UpdateLastLevelId(), INT_MAX) << stored;
+    EXPECT_EQ(h.prefs.getInt("LastLevelID", -1), INT_MAX) << stored;
+  }
 }
 
 TEST(LocalData, StoredIdsAreReturnedAsTheyAreExceptMinusOne) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+
+#include "tests/support/finish_within.h"
 
 #include "engine/log/log.h"
 #include "temp_dir.h"
@@ -187,6 +191,89 @@ TEST_F(FilePrefStoreTest, UnreadablePathIsSetAside) {
   EXPECT_TRUE(fs::is_directory(dir / "prefs.json.corrupt-1"));
   store.setInt("a", 1);
   EXPECT_EQ(reloaded(), (Entries{{"a", 1}}));
+}
+
+// Paths the store must not read, move or write: each ends with one error line and a store
+// that keeps its values in memory, and none may hang (the search for a free ".corrupt-N" name
+// once spun on any answer but "not found"; a pipe blocked the open).
+struct UnusablePath {
+  std::string name;
+  std::function<fs::path(const fs::path& dir)> make;  // returns the preference path
+  bool needsNonRoot = false;
+  friend void PrintTo(const UnusablePath& p, std::ostream* os) { *os << p.name; }
+};
+
+class UnusablePrefsPath : public FilePrefStoreTest, public ::testing::WithParamInterface<UnusablePath> {};
+
+TEST_P(UnusablePrefsPath, IsLeftAloneAndTheRunPlaysOnInMemory) {
+  if (GetParam().needsNonRoot && ::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  const fs::path path = GetParam().make(dir.path());
+  const std::vector<std::string> before = folderListing();
+
+  auto store = test_support::finishWithin(std::chrono::seconds(10), "opening the preference store",
+                                          [&] { return std::make_unique<FilePrefStore>(path, log); });
+
+  EXPECT_TRUE(store->inMemoryOnly());
+  EXPECT_TRUE(store->entries().empty());
+  ASSERT_EQ(capture.lines.size(), 1u);
+  EXPECT_EQ(capture.lines[0].level, LogLevel::Error);
+  EXPECT_NE(capture.lines[0].text.find("in memory"), std::string::npos) << capture.lines[0].text;
+  store->setInt("level", 7);
+  EXPECT_EQ(store->getInt("level", 0), 7);
+  store->deleteAll();
+  EXPECT_EQ(capture.lines.size(), 1u) << "said once";
+  fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(folderListing(), before) << "nothing moved, nothing written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, UnusablePrefsPath,
+    ::testing::Values(
+        // A bad file whose ".corrupt-N" names are all too long for the file system.
+        UnusablePath{"NoRoomForTheAsideName",
+                     [](const fs::path& d) {
+                       fs::path p = d / std::string(250, 'p');
+                       prefs_test::writeBytes(p, "not json");
+                       return p;
+                     }},
+        UnusablePath{"PathTooLongToCheck",
+                     [](const fs::path& d) {
+                       fs::path p = d;
+                       for (int i = 0; i < 40; ++i) p /= std::string(200, 'd');
+                       return p / "prefs.json";
+                     }},
+        UnusablePath{"FolderThatCannotBeEntered",
+                     [](const fs::path& d) {
+                       fs::create_directory(d / "locked");
+                       prefs_test::writeBytes(d / "locked" / "prefs.json", "{}");
+                       fs::permissions(d / "locked", fs::perms::none);
+                       return d / "locked" / "prefs.json";
+                     },
+                     true},
+        UnusablePath{"Fifo",
+                     [](const fs::path& d) {
+                       fs::path p = d / "prefs.json";
+                       if (::mkfifo(p.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+                       return p;
+                     }},
+        UnusablePath{"EndlessDevice", [](const fs::path&) { return fs::path("/dev/zero"); }}),
+    [](const ::testing::TestParamInfo<UnusablePath>& info) { return info.param.name; });
+
+TEST_F(FilePrefStoreTest, AHugeFileIsSetAsideUnread) {
+  prefs_test::writeBytes(file, "{\"a\": 1" + std::string(engine::kMaxPrefsFileBytes, ' ') + "}");
+  FilePrefStore store(file, log);
+  EXPECT_TRUE(store.entries().empty());
+  ASSERT_EQ(capture.lines.size(), 1u);
+  EXPECT_TRUE(fs::exists(dir / "prefs.json.corrupt-1"));
+}
+
+TEST(PrefsPathProblem, OnlyARegularFileOrNoneYetIsAcceptable) {
+  prefs_test::TempDir dir;
+  prefs_test::writeBytes(dir / "prefs.json", "{}");
+  EXPECT_EQ(engine::prefsPathProblem(dir / "prefs.json"), "");
+  EXPECT_EQ(engine::prefsPathProblem(dir / "missing" / "prefs.json"), "");
+  EXPECT_NE(engine::prefsPathProblem("/dev/zero"), "");
+  EXPECT_NE(engine::prefsPathProblem(dir.path()), "");
 }
 
 }  // namespace
