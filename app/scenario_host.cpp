@@ -7,6 +7,7 @@
 #include "engine/host/host_bridge.h"
 #include "engine/host/recording_host.h"
 #include "engine/scene/field_overrides.h"
+#include "game/platform/host_methods.h"
 
 namespace app {
 
@@ -36,9 +37,9 @@ void addHostCommands(CommandTable& t) {
     if (a.empty()) throw ScenarioError(usage);
     engine::RecordingHost& host = recordingHost(s);
     if (a[0] == "ggtype" && a.size() == 2) {
-      host.setAnswer("getGGtype", parseAnswer(a[1]));
+      host.setAnswer(game::HostMethod::getGGtype, parseAnswer(a[1]));
     } else if (a[0] == "language" && a.size() == 2) {
-      host.setAnswer("getLanguageType", parseAnswer(a[1]));
+      host.setAnswer(game::HostMethod::getLanguageType, parseAnswer(a[1]));
     } else if (a[0] == "absent" && a.size() == 1) {
       host.setAbsent(true);
     } else if (a[0] == "fail" && a.size() == 2) {

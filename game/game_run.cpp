@@ -7,6 +7,7 @@
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/scene/engine.h"
 #include "game/game_types.h"
+#include "game/platform/host_methods.h"
 
 namespace game {
 
@@ -35,14 +36,15 @@ void GameRun::installHost() {
   switch (options_.host) {
     case RunHost::Recording: {
       auto host = std::make_unique<engine::RecordingHost>();
+      answerLikeTheDesktop(*host);
       recordingHost_ = host.get();
-      engine::HostBridge::install(*engine_, std::move(host));
+      engine::HostBridge::install(*engine_, std::move(host)).setReceiver(kHostReceiver);
       break;
     }
     case RunHost::Desktop: {
-      auto host = std::make_unique<engine::DesktopHost>(options_.desktopHost, engine_->log());
+      auto host = std::make_unique<engine::DesktopHost>(desktopHostTable(), options_.desktopHost, engine_->log());
       desktopHost_ = host.get();
-      engine::HostBridge::install(*engine_, std::move(host));
+      engine::HostBridge::install(*engine_, std::move(host)).setReceiver(kHostReceiver);
       break;
     }
   }

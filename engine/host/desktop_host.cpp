@@ -1,46 +1,13 @@
 #include "engine/host/desktop_host.h"
 
 #include <algorithm>
-#include <array>
 
 namespace engine {
 
 namespace {
 
-// The host activity's static methods and their argument kinds (s string, i int, b bool); a
-// call that does not match is refused, as the phone's host refuses a method it lacks.
-struct MethodSignature {
-  std::string_view name;
-  std::string_view args;
-};
-constexpr std::array<MethodSignature, 25> kMethods = {{
-    {"initSDK", "sib"},
-    {"showBanner", ""},
-    {"hideBanner", ""},
-    {"showInsert", ""},
-    {"showInsertId", "s"},
-    {"showInsertIdIndex", "i"},
-    {"showInsertSzie", "i"},
-    {"FullScreenVideo", ""},
-    {"showVideo", ""},
-    {"showNative", "iii"},
-    {"hideNative", ""},
-    {"showNativeImage_self", ""},
-    {"showNativeImage_selfId", "sssi"},
-    {"nativeImageBtnClicked_self", ""},
-    {"engterGame", ""},
-    {"overGame", ""},
-    {"onEvent", "s"},
-    {"sendAdAction", "s"},
-    {"haoping", ""},
-    {"more", ""},
-    {"yszc", ""},
-    {"slts", "is"},
-    {"exitGame", ""},
-    {"enterVivoGameCenter", ""},
-    {"androidToast", "s"},
-}};
-
+// A call that does not match its method's argument kinds is refused, as the phone's host
+// refuses a method it lacks.
 bool matches(const HostCall& call, std::string_view kinds) {
   if (call.args.size() != kinds.size()) return false;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -61,64 +28,66 @@ bool parseVideoOutcome(std::string_view text, VideoOutcome& out) {
   return true;
 }
 
-void DesktopHost::callStatic(const HostCall& call) {
-  auto sig = std::find_if(kMethods.begin(), kMethods.end(), [&](const MethodSignature& m) { return m.name == call.method; });
-  if (sig == kMethods.end()) throw HostError("the host has no method " + call.method);
-  if (!matches(call, sig->args)) throw HostError("the host's " + call.method + " does not take " + call.text());
-  log_.info("host: " + call.text());
-
-  using StandIn = DesktopHostView::StandIn;
-  const std::string& m = call.method;
-  if (m == "showBanner") {
-    view_.banner = true;
-  } else if (m == "hideBanner") {
-    view_.banner = false;
-  } else if (m == "showInsert" || m == "showInsertId" || m == "showInsertIdIndex" || m == "showInsertSzie") {
-    showStandIn(StandIn::Interstitial, settings_.interstitialSeconds);
-  } else if (m == "FullScreenVideo") {
-    showStandIn(StandIn::FullScreenVideo, settings_.videoSeconds);
-  } else if (m == "showVideo") {
-    if (view_.standIn == StandIn::RewardedVideo) return;  // one is playing; it answers for both
-    if (settings_.video == VideoOutcome::Failed) {
-      send("onVideoFailed");
-      return;
-    }
-    view_.standIn = StandIn::RewardedVideo;
-    view_.standInSecondsLeft = settings_.videoSeconds;
-    send("onVideoShow");
-  } else if (m == "showNative") {
-    view_.native = true;
-    view_.nativeX = call.args[0].i32();
-    view_.nativeY = call.args[1].i32();
-    view_.nativeSize = call.args[2].i32();
-  } else if (m == "hideNative") {
-    view_.native = false;
-  } else if (m == "androidToast") {
-    view_.toast = call.args[0].str();
-    view_.toastSecondsLeft = settings_.toastSeconds;
-  } else if (m == "exitGame") {
-    exitRequested_ = true;
-  } else if (m == "more") {
-    showNotice("More games: the store page would open here");
-  } else if (m == "yszc") {
-    showNotice("Privacy policy: the store page would open here");
-  } else if (m == "haoping") {
-    showNotice("Rating: the store's rating page would open here");
-  } else if (m == "enterVivoGameCenter") {
-    // The phone's host tells the game once the game centre has opened; the other store pages
-    // have no answer.
-    showNotice("Game centre: the store's game centre would open here");
-    send("enterVivoGameCenterSucccess");
+std::int32_t desktopAnswer(const DesktopHostSettings& settings, DesktopQuery query) {
+  switch (query) {
+    case DesktopQuery::AdType: return settings.adType;
+    case DesktopQuery::Language: return settings.language;
   }
-  // The rest (SDK start, native pictures, game events, age notice) have no desktop counterpart
-  // beyond the log line.
+  return 0;
+}
+
+void DesktopHost::callStatic(const HostCall& call) {
+  auto m = std::find_if(table_.methods.begin(), table_.methods.end(),
+                        [&](const DesktopHostTable::Method& entry) { return entry.name == call.method; });
+  if (m == table_.methods.end()) throw HostError("the host has no method " + call.method);
+  if (!matches(call, m->args)) throw HostError("the host's " + call.method + " does not take " + call.text());
+  log_.info("host: " + call.text());
+  act(*m, call);
+}
+
+void DesktopHost::act(const DesktopHostTable::Method& method, const HostCall& call) {
+  using StandIn = DesktopHostView::StandIn;
+  const DesktopHostTable::Callbacks& cb = table_.callbacks;
+  switch (method.action) {
+    case DesktopAction::LogOnly: break;
+    case DesktopAction::ShowBanner: view_.banner = true; break;
+    case DesktopAction::HideBanner: view_.banner = false; break;
+    case DesktopAction::Interstitial: showStandIn(StandIn::Interstitial, settings_.interstitialSeconds); break;
+    case DesktopAction::FullScreenVideo: showStandIn(StandIn::FullScreenVideo, settings_.videoSeconds); break;
+    case DesktopAction::RewardedVideo:
+      if (view_.standIn == StandIn::RewardedVideo) return;  // one is playing; it answers for both
+      if (settings_.video == VideoOutcome::Failed) {
+        send(cb.videoFailed);
+        return;
+      }
+      view_.standIn = StandIn::RewardedVideo;
+      view_.standInSecondsLeft = settings_.videoSeconds;
+      send(cb.videoShown);
+      break;
+    case DesktopAction::ShowNative:
+      view_.native = true;
+      view_.nativeX = call.args.at(0).i32();
+      view_.nativeY = call.args.at(1).i32();
+      view_.nativeSize = call.args.at(2).i32();
+      break;
+    case DesktopAction::HideNative: view_.native = false; break;
+    case DesktopAction::Toast:
+      view_.toast = call.args.at(0).str();
+      view_.toastSecondsLeft = settings_.toastSeconds;
+      break;
+    case DesktopAction::Exit: exitRequested_ = true; break;
+    case DesktopAction::Notice:
+      showNotice(method.notice);
+      if (!method.answer.empty()) send(method.answer);
+      break;
+  }
 }
 
 std::int32_t DesktopHost::callActivityInt(std::string_view method) {
-  std::int32_t answer;
-  if (method == "getGGtype") answer = settings_.adType;
-  else if (method == "getLanguageType") answer = settings_.language;
-  else throw HostError("the host activity has no method " + std::string(method));
+  auto q = std::find_if(table_.queries.begin(), table_.queries.end(),
+                        [&](const DesktopHostTable::Query& entry) { return entry.name == method; });
+  if (q == table_.queries.end()) throw HostError("the host activity has no method " + std::string(method));
+  std::int32_t answer = desktopAnswer(settings_, q->answer);
   log_.info("host: " + activityCallText(method, answer));
   return answer;
 }
@@ -135,14 +104,14 @@ void DesktopHost::showStandIn(DesktopHostView::StandIn kind, double seconds) {
   view_.standInSecondsLeft = seconds;
 }
 
-void DesktopHost::send(std::string method) {
-  if (callbacks_) callbacks_->post(std::move(method));
+void DesktopHost::send(const std::string& method) {
+  if (callbacks_ && !method.empty()) callbacks_->post(method);
 }
 
 void DesktopHost::endRewardedVideo(bool watched) {
   view_.standIn = DesktopHostView::StandIn::None;
   view_.standInSecondsLeft = 0;
-  send(watched ? "onVideoComplete" : "onVideoClose");
+  send(watched ? table_.callbacks.videoCompleted : table_.callbacks.videoClosed);
 }
 
 void DesktopHost::update(double realSeconds) {
@@ -180,6 +149,6 @@ void DesktopHost::closeStandIn() {
   view_.standInSecondsLeft = 0;
 }
 
-void DesktopHost::pressBack() { send("keltoExitGame"); }
+void DesktopHost::pressBack() { send(table_.callbacks.backKey); }
 
 }  // namespace engine

@@ -39,9 +39,9 @@ void HostBridge::post(std::string method, std::optional<std::string> arg) {
 }
 
 bool HostBridge::deliver(std::string_view method, const std::optional<std::string>& arg) {
-  SceneObject* receiver = engine_.find(receiverName);
+  SceneObject* receiver = receiver_.empty() ? nullptr : engine_.find(receiver_);
   if (!receiver) {
-    engine_.log().warningf("host callback {}: no active object named {}", method, receiverName);
+    engine_.log().warningf("host callback {}: no active object named {}", method, receiver_);
     return false;
   }
   OpArgs args = arg ? OpArgs{*arg} : OpArgs{};
@@ -60,7 +60,7 @@ bool HostBridge::deliver(std::string_view method, const std::optional<std::strin
       if (alive) (*op)(*c, args);
     });
   }
-  if (!received) engine_.log().warningf("host callback {}: {} has no method {}", method, receiverName, method);
+  if (!received) engine_.log().warningf("host callback {}: {} has no method {}", method, receiver_, method);
   return received;
 }
 

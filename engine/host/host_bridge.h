@@ -1,7 +1,7 @@
 #pragma once
 // The host bridge of a run: the game's calls go out through it to the installed host, and the
-// host's callbacks come back through it, by method name, to the active scene object named
-// "ADManager" (its components' registered operations).
+// host's callbacks come back through it, by method name, to the active scene object whose name
+// the game gives (its components' registered operations).
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +15,6 @@ namespace engine {
 
 class HostBridge final : public EngineSystem, public HostCallbacks {
  public:
-  static constexpr std::string_view receiverName = "ADManager";
-
   explicit HostBridge(Engine& engine) : engine_(engine) {}
   ~HostBridge() override;
 
@@ -28,6 +26,9 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
   static HostBridge& require(Engine& engine);
 
   void setHost(std::unique_ptr<Host> host);
+  // The name of the scene object that receives the host's callbacks.
+  void setReceiver(std::string objectName) { receiver_ = std::move(objectName); }
+  const std::string& receiver() const { return receiver_; }
   Host* host() const { return host_.get(); }
   template <typename H>
   H* hostAs() const {
@@ -40,7 +41,7 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
 
   // ---- host to game ----
   void post(std::string method, std::optional<std::string> arg = std::nullopt) override;
-  // Delivers now; false when no active "ADManager" object or none of its components has the
+  // Delivers now; false when no active receiver object or none of its components has the
   // method (both logged as a warning). A failure inside the callback is logged as an error.
   bool deliver(std::string_view method, const std::optional<std::string>& arg = std::nullopt);
   std::size_t pendingCallbacks() const { return queue_.size(); }
@@ -57,6 +58,7 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
 
   Engine& engine_;
   std::unique_ptr<Host> host_;
+  std::string receiver_;
   std::vector<Pending> queue_;
   std::vector<Pending> draining_;
 };

@@ -52,7 +52,7 @@ struct HostCall {
   std::string text() const;
 };
 
-// "activity.getGGtype() -> 3"
+// "activity.getAnswer() -> 3"
 std::string activityCallText(std::string_view method, std::int32_t result);
 
 }  // namespace engine

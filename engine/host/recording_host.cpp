@@ -8,11 +8,6 @@ std::string RecordingHost::Record::text() const {
   return activity ? activityCallText(call.method, result) : call.text();
 }
 
-RecordingHost::RecordingHost() {
-  answers_["getGGtype"] = 1;
-  answers_["getLanguageType"] = 2;
-}
-
 void RecordingHost::check(std::string_view method) const {
   if (absent_) throw HostError("no host application: cannot call " + std::string(method));
   if (failing_.contains(method)) throw HostError("the host cannot take the call " + std::string(method));

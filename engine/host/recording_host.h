@@ -1,7 +1,7 @@
 #pragma once
 // The recording host of tests and scenarios: takes every call and records it in order with its
-// arguments, answers the activity's two queries from its settings, and can be made absent
-// (every call raises) or made to refuse one method.
+// arguments, answers the activity's queries as it is told, and can be made absent (every call
+// raises) or made to refuse one method.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,18 +19,16 @@ class RecordingHost final : public Host {
     bool activity = false;
     HostCall call;            // for activity calls only the method is set
     std::int32_t result = 0;  // what an activity call answered
-    // "showInsert()", "activity.getGGtype() -> 3"
+    // "showAd()", "activity.getAnswer() -> 3"
     std::string text() const;
   };
-
-  RecordingHost();
 
   void callStatic(const HostCall& call) override;
   std::int32_t callActivityInt(std::string_view method) override;
   void attach(HostCallbacks& callbacks) override { callbacks_ = &callbacks; }
 
   // ---- settings ----
-  // The activity's answers; "getGGtype" is 1 and "getLanguageType" 2 until set.
+  // The activity's answers; a query without one raises, as a host lacking the method would.
   void setAnswer(const std::string& activityMethod, std::int32_t value) { answers_[activityMethod] = value; }
   void setAbsent(bool absent) { absent_ = absent; }
   bool absent() const { return absent_; }

@@ -154,6 +154,12 @@ class AudioManager_ZAP : public engine::Component {
   Claim crossFadePrevious_;  // the music that the running cross-fade replaces
 };
 
+// A sound effect at its own volume and pitch; nothing where no audio manager runs (a level scene
+// loaded without the boot scene).
+inline void PlayEffect(const char* audioName) {
+  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX(audioName, 1, 1);
+}
+
 }  // namespace game
 
 namespace engine {

@@ -28,9 +28,6 @@ template <typename C>
 void setActive(const engine::Ref<C>& c, bool active) {
   if (c) c->object().setActive(active);
 }
-void playSfx(const char* name) {
-  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX(name, 1, 1);
-}
 }  // namespace
 
 void GameManager_ZAP::awake() {
@@ -150,7 +147,7 @@ void GameManager_ZAP::OnBackToLevelPage(const ValueArray&) {
 }
 
 void GameManager_ZAP::OnOpenSettingPanel(const ValueArray&) {
-  playSfx("btn");
+  PlayEffect(AudioName::BTN);
   if (!isHitAllTheRole) setActive(settingPanel, true);
 }
 
@@ -183,7 +180,7 @@ void GameManager_ZAP::roleGotHit(const std::string& roleName) {
         }
     }
     roles.erase(it);
-    if (!roles.empty()) playSfx("en");
+    if (!roles.empty()) PlayEffect(AudioName::ROLE_EN);
     engine::Vec3 where = fallen ? fallen->position() : engine::Vec3{};
     // Emit for a copy: a turning role must not change the list being walked.
     std::vector<std::string> standing = roles;

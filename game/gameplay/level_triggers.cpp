@@ -8,7 +8,7 @@ namespace game {
 void DoorTrigger::Trigger(const ValueArray&) {
   if (isTrigger) return;
   isTrigger = true;
-  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX("btntrigger", 1, 1);
+  PlayEffect(AudioName::HIT_BTN_TRIGGER);
   if (!door) {
     engine().log().warning("no door set on " + object().path());
     return;

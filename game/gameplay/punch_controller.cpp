@@ -20,12 +20,6 @@ using engine::Quat;
 using engine::SceneObject;
 using engine::Vec3;
 
-namespace {
-void playSfx(const char* name) {
-  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX(name, 1, 1);
-}
-}  // namespace
-
 void GameManager_ZAP::PunchController() {
   if (!isStartGame) return;
   engine::Input& input = engine().input();
@@ -79,7 +73,7 @@ void GameManager_ZAP::PunchController() {
         HandleClick(*hit->object, hit->point);
       } else {
         Extend(maxHitRange, d, 0, 0);
-        playSfx("hitGround");
+        PlayEffect(AudioName::HIT_Ground);
       }
       HideAim();
       break;
@@ -118,8 +112,8 @@ void GameManager_ZAP::HandleClick(SceneObject& clickedObject, Vec3 hitPos) {
   engine::Log& log = engine().log();
   if (Role* role = clickedObject.getComponentInParent<Role>()) {
     ShowHitRoleEffect(hitPos);
-    playSfx("hitRole");
-    playSfx("fly");
+    PlayEffect(AudioName::HIT_ROLE);
+    PlayEffect(AudioName::FLY);
     // Keep the role alive through the flow's handlers (they may emit).
     engine::Ref<Role> struck(role);
     roleGotHit(role->object().name());
@@ -141,7 +135,7 @@ void GameManager_ZAP::HandleClick(SceneObject& clickedObject, Vec3 hitPos) {
   }
 
   ShowHitObjectEffect(hitPos);
-  playSfx("hitGround");
+  PlayEffect(AudioName::HIT_Ground);
   const std::string& tag = clickedObject.tag();
   if (tag == "box") {
     if (auto* box = clickedObject.getComponent<WoodenBox>()) {

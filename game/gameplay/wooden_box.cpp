@@ -34,7 +34,7 @@ void WoodenBox::DisableOwnCollider() {
 void WoodenBox::Break() {
   if (isBroken) return;
   isBroken = true;
-  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX("woodenboxbroken", 1, 1);
+  PlayEffect(AudioName::BOX_BREAK);
   startRoutine(BreakCoroutine());
 }
 

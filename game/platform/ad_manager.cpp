@@ -5,6 +5,7 @@
 #include "engine/host/host_bridge.h"
 #include "engine/scene/fields.h"
 #include "engine/ui/rect_transform.h"
+#include "game/platform/host_methods.h"
 
 namespace game {
 
@@ -163,60 +164,60 @@ bool ADManager::insertSpacingOpen() {
 void ADManager::showBanner() {
   if (adsOff("==ggtype=0=")) return;
   engine().log().info("==showBanner==");
-  callHost("showBanner");
+  callHost(HostMethod::showBanner);
 }
 
 void ADManager::showBanner(std::function<void()> adc) {
   if (adsOff("==ggtype=0=")) return;
   baneradcallback = std::move(adc);
   engine().log().info("==showBanner==");
-  callHost("showBanner");
+  callHost(HostMethod::showBanner);
 }
 
 void ADManager::hideBanner() {
   engine().log().info("====unit=====hideBanner");
-  callHost("hideBanner");
+  callHost(HostMethod::hideBanner);
 }
 
 void ADManager::showInsert() {
   if (adsOff("==ggtype == 0==") || !insertSpacingOpen()) return;
   engine().log().info("==showInsert==");
-  callHost("showInsert");
+  callHost(HostMethod::showInsert);
 }
 
 void ADManager::showInsertId(const std::string& id) {
   if (adsOff("==ggtype == 0==") || !insertSpacingOpen()) return;
   engine().log().info("==showInsertId==" + id);
-  callHost("showInsertId", {id});
+  callHost(HostMethod::showInsertId, {id});
 }
 
 void ADManager::showInsertIdIndex(int id) {
   if (adsOff("==ggtype == 0==") || !insertSpacingOpen()) return;
   engine().log().info("==showInsertIdIndex==" + std::to_string(id));
-  callHost("showInsertIdIndex", {id});
+  callHost(HostMethod::showInsertIdIndex, {id});
 }
 
 void ADManager::showInsertCloseSize(int size) {
   if (adsOff("==ggtype == 0==") || !insertSpacingOpen()) return;
   engine().log().info("==showInsert==");
-  callHost("showInsertSzie", {size});
+  callHost(HostMethod::showInsertSzie, {size});
 }
 
 void ADManager::showFullScreenVideo() {
   if (adsOff("==ggtype == 0==")) return;
   engine().log().info("====unit=====showFullScreenVideo");
-  callHost("FullScreenVideo");
+  callHost(HostMethod::FullScreenVideo);
 }
 
 void ADManager::showNative(int x, int y, int size) {
   if (adsOff("==ggtype == 0==")) return;
   engine().log().info("====unit=====showNative");
-  callHost("showNative", {x, y, size});
+  callHost(HostMethod::showNative, {x, y, size});
 }
 
 void ADManager::hideNative() {
   engine().log().info("====unit=====hideNative");
-  callHost("hideNative");
+  callHost(HostMethod::hideNative);
 }
 
 void ADManager::showNativeImage(NativeReceiver receiver) {
@@ -227,7 +228,7 @@ void ADManager::showNativeImage(NativeReceiver receiver) {
     return;
   }
   engine().log().info("====unit=====showNativeImage");
-  callHost("showNativeImage_self");
+  callHost(HostMethod::showNativeImage_self);
 }
 
 void ADManager::showNativeImageId(NativeReceiver receiver, const std::string& id, const std::string& adstr,
@@ -239,63 +240,63 @@ void ADManager::showNativeImageId(NativeReceiver receiver, const std::string& id
     return;
   }
   engine().log().info("====unit=====showNativeImage");
-  callHost("showNativeImage_selfId", {id, adstr, btnstr, index});
+  callHost(HostMethod::showNativeImage_selfId, {id, adstr, btnstr, index});
 }
 
 void ADManager::nativeImageBtnClicked() {
   engine().log().info("====unit=====nativeImageBtnClicked");
-  callHost("nativeImageBtnClicked_self");
+  callHost(HostMethod::nativeImageBtnClicked_self);
 }
 
 void ADManager::enterGame() {
   engine().log().info("enterGame");
-  callHost("engterGame");
+  callHost(HostMethod::engterGame);
 }
 
 void ADManager::gameOver() {
   engine().log().info("gameOver");
-  callHost("overGame");
+  callHost(HostMethod::overGame);
 }
 
 void ADManager::onEvent(const std::string& str) {
   engine().log().info("====unit=====onEvent:" + str);
-  callHost("onEvent", {str});
+  callHost(HostMethod::onEvent, {str});
 }
 
-void ADManager::sendAdAction(const std::string& adction) { callHost("sendAdAction", {adction}); }
+void ADManager::sendAdAction(const std::string& adction) { callHost(HostMethod::sendAdAction, {adction}); }
 
-void ADManager::haoping() { callHost("haoping"); }
+void ADManager::haoping() { callHost(HostMethod::haoping); }
 
 void ADManager::more() {
   engine().log().info("==more==");
-  callHost("more");
+  callHost(HostMethod::more);
 }
 
 void ADManager::yizc() {
   engine().log().info("==yszc==");
-  callHost("yszc");
+  callHost(HostMethod::yszc);
 }
 
-void ADManager::showslts(int age, const std::string& content) { callHost("slts", {age, content}); }
+void ADManager::showslts(int age, const std::string& content) { callHost(HostMethod::slts, {age, content}); }
 
 void ADManager::exitGame() {
   showInsert();
-  callHost("exitGame");
+  callHost(HostMethod::exitGame);
 }
 
 void ADManager::enterVivoGameCenter(std::function<void()> succcb) {
   evgcsuccb = std::move(succcb);
-  callHost("enterVivoGameCenter");
+  callHost(HostMethod::enterVivoGameCenter);
 }
 
-void ADManager::androidToast(const std::string& str) { callHost("androidToast", {str}); }
+void ADManager::androidToast(const std::string& str) { callHost(HostMethod::androidToast, {str}); }
 
 void ADManager::initSDK(const std::string& id, Channel curchannel, bool isNewUrl) {
-  callHost("initSDK", {id, channelCode(curchannel), isNewUrl});
+  callHost(HostMethod::initSDK, {id, channelCode(curchannel), isNewUrl});
 }
 
 int ADManager::getGGType() {
-  ggtype = engine::HostBridge::require(engine()).callActivityInt("getGGtype");
+  ggtype = engine::HostBridge::require(engine()).callActivityInt(HostMethod::getGGtype);
   if (!isGuoNei) ggtype = 3;
   engine().log().info("==ggtype==" + std::to_string(ggtype));
   return ggtype;
@@ -310,7 +311,7 @@ void ADManager::showVideo(std::function<void()> action1, std::function<void()> f
   falsecb = std::move(falsecb1);
   if (ggtype != 0) {
     engine().log().info("==showVideo==");
-    callHost("showVideo");
+    callHost(HostMethod::showVideo);
     return;
   }
   // Ads are off: the player is rewarded without a video.
@@ -334,7 +335,7 @@ void ADManager::showVideo(ADCallback& adc, int index) {
     onVideoComplete();
     return;
   }
-  callHost("showVideo");
+  callHost(HostMethod::showVideo);
 }
 
 void ADManager::toast(const char* domestic, const char* overseas) { androidToast(isGuoNei ? domestic : overseas); }
@@ -346,7 +347,7 @@ void ADManager::onVideoShow() {
 }
 
 void ADManager::onVideoComplete() {
-  if (!engine().find("ADManager")) {
+  if (!engine().find(kHostReceiver)) {
     engine().log().info("ADManager");
     return;
   }

@@ -1,6 +1,7 @@
 #include "engine/scene/type_registry.h"
 #include "game/game_types.h"
 #include "game/platform/ad_manager.h"
+#include "game/platform/host_methods.h"
 #include "game/platform/platform_manager.h"
 
 namespace game {
@@ -19,14 +20,14 @@ void registerPlatformTypes(engine::TypeRegistry& r) {
   using Args = engine::OpArgs;
   r.add<ADManager>("ADManager")
       // host callbacks, delivered by name
-      .op("onVideoShow", &A::onVideoShow)
-      .op("onVideoComplete", &A::onVideoComplete)
-      .op("onVideoFailed", &A::onVideoFailed)
-      .op("onVideoClose", &A::onVideoClose)
-      .op("onBannerClose", &A::onBannerClose)
-      .op("onRetrurnBtnStr", &A::onRetrurnBtnStr)
-      .op("enterVivoGameCenterSucccess", &A::enterVivoGameCenterSucccess)
-      .op("keltoExitGame", &A::keltoExitGame)
+      .op(HostCallback::onVideoShow, &A::onVideoShow)
+      .op(HostCallback::onVideoComplete, &A::onVideoComplete)
+      .op(HostCallback::onVideoFailed, &A::onVideoFailed)
+      .op(HostCallback::onVideoClose, &A::onVideoClose)
+      .op(HostCallback::onBannerClose, &A::onBannerClose)
+      .op(HostCallback::onRetrurnBtnStr, &A::onRetrurnBtnStr)
+      .op(HostCallback::enterVivoGameCenterSucccess, &A::enterVivoGameCenterSucccess)
+      .op(HostCallback::keltoExitGame, &A::keltoExitGame)
       // the delayed call of the start-up logo
       .op("logo", &A::logo)
       // requests, for buttons and the scenario runner

@@ -6,9 +6,7 @@
 
 namespace game::ui {
 
-inline void PlayClick() {
-  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlaySFX(AudioName::BTN, 1, 1);
-}
+inline void PlayClick() { PlayEffect(AudioName::BTN); }
 
 inline void PlayMusic(const char* name) {
   if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->PlayBGM(name, 0.5f);

@@ -4,6 +4,7 @@
 #include "app_test_support.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/host_bridge.h"
+#include "game/platform/host_methods.h"
 
 namespace app::testing {
 namespace {
@@ -12,7 +13,7 @@ class HostOverlayTest : public ViewTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ViewTest::SetUp());
-    auto h = std::make_unique<engine::DesktopHost>(engine::DesktopHostSettings{}, run->log());
+    auto h = std::make_unique<engine::DesktopHost>(game::desktopHostTable(), engine::DesktopHostSettings{}, run->log());
     host = h.get();
     engine::HostBridge::install(*run, std::move(h));
     // The game's canvas: the whole screen in one bright green.

@@ -1,5 +1,5 @@
 // The host bridge: calls out, their text, raising when the host cannot take them, and
-// callbacks back in by name to the object named "ADManager".
+// callbacks back in by name to the object the bridge is told of.
 #include <gtest/gtest.h>
 
 #include "engine/host/host_bridge.h"
@@ -34,6 +34,7 @@ struct BridgeTest : ::testing::Test {
     auto h = std::make_unique<RecordingHost>();
     host = h.get();
     bridge = &HostBridge::install(e, std::move(h));
+    bridge->setReceiver("Mailbox");
   }
   int warnings() const {
     int n = 0;
@@ -54,6 +55,8 @@ TEST(HostCallText, StringsQuotedAndEscapedIntsAndBoolsPlain) {
 TEST_F(BridgeTest, RecordsEveryCallInOrderAndAnswersTheActivityFromItsSettings) {
   Lines sunk;
   host->sink = [&](const std::string& l) { sunk.push_back(l); };
+  host->setAnswer("getGGtype", 1);
+  host->setAnswer("getLanguageType", 2);
   bridge->callStatic("com.x.Main", "showBanner");
   EXPECT_EQ(bridge->callActivityInt("getGGtype"), 1);
   EXPECT_EQ(bridge->callActivityInt("getLanguageType"), 2);
@@ -72,7 +75,7 @@ TEST_F(BridgeTest, CallsTheHostCannotTakeRaise) {
   host->failMethod("showInsert");
   EXPECT_THROW(bridge->callStatic("C", "showInsert"), HostError);
   bridge->callStatic("C", "showBanner");
-  EXPECT_THROW(bridge->callActivityInt("noSuchQuery"), HostError) << "the activity has only its two queries";
+  EXPECT_THROW(bridge->callActivityInt("noSuchQuery"), HostError) << "a query without an answer";
   host->setAbsent(true);
   EXPECT_THROW(bridge->callStatic("C", "showBanner"), HostError);
   EXPECT_THROW(bridge->callActivityInt("getGGtype"), HostError);
@@ -85,11 +88,11 @@ TEST_F(BridgeTest, CallsTheHostCannotTakeRaise) {
   EXPECT_THROW(HostBridge::require(bare), HostError);
 }
 
-TEST_F(BridgeTest, CallbacksReachEveryComponentOfTheActiveADManagerObject) {
-  SceneObject& decoy = e.createObject("ADManager");
+TEST_F(BridgeTest, CallbacksReachEveryComponentOfTheActiveReceiverObject) {
+  SceneObject& decoy = e.createObject("Mailbox");
   decoy.setActive(false);
   Receiver& decoyR = decoy.addComponent<Receiver>();
-  SceneObject& o = e.createObject("ADManager");
+  SceneObject& o = e.createObject("Mailbox");
   Receiver& r = o.addComponent<Receiver>();
   Other& other = o.addComponent<Other>();
   EXPECT_TRUE(bridge->deliver("plain"));
@@ -110,7 +113,7 @@ TEST_F(BridgeTest, CallbacksReachEveryComponentOfTheActiveADManagerObject) {
 }
 
 TEST_F(BridgeTest, PostedCallbacksArriveAtTheStartOfTheNextFrame) {
-  SceneObject& o = e.createObject("ADManager");
+  SceneObject& o = e.createObject("Mailbox");
   Receiver& r = o.addComponent<Receiver>();
   host->answer("plain");
   host->answer("withText", "x");

@@ -1,10 +1,12 @@
-// The desktop host: its answers, its refusals, the stand-ins it keeps for the window, and the
-// rewarded video answered in real time through the bridge.
+// The desktop host with the game's table of host methods: its answers, its refusals, the
+// stand-ins it keeps for the window, and the rewarded video answered in real time through the
+// bridge.
 #include <gtest/gtest.h>
 
 #include "engine/host/desktop_host.h"
 #include "engine/host/host_bridge.h"
 #include "engine/scene/type_registry.h"
+#include "game/platform/host_methods.h"
 
 using namespace engine;
 using Lines = std::vector<std::string>;
@@ -31,10 +33,11 @@ struct DesktopTest : ::testing::Test {
       std::string name = m;
       t.op(name, [name](Heard& h, const OpArgs&) { h.heard->push_back(name); });
     }
-    e.createObject("ADManager").addComponent<Heard>().heard = &heard;
-    auto h = std::make_unique<DesktopHost>(s, e.log());
+    e.createObject(game::kHostReceiver).addComponent<Heard>().heard = &heard;
+    auto h = std::make_unique<DesktopHost>(game::desktopHostTable(), s, e.log());
     host = h.get();
     bridge = &HostBridge::install(e, std::move(h));
+    bridge->setReceiver(game::kHostReceiver);
   }
   // Frames of dt until `seconds` have passed, each callback heard tagged with the time it came.
   Lines timeline(double seconds, double dt) {
