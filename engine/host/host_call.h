@@ -48,7 +48,7 @@ struct HostCall {
   std::string method;
   std::vector<HostArg> args;
 
-  // "initSDK("appid", 2, true)"
+  // "start("appid", 2, true)"
   std::string text() const;
 };
 
