@@ -69,6 +69,9 @@ struct GameRoles {
     world = &engine::PhysicsSystem::of(e).world();
     for (game::Role* role : e.findObjectsOfType<game::Role>()) {
       role->EnableRagdoll(true);
+      // A role knocking over another is a game event (a log line, the knock's event), once per
+      // pair in a level; the frames measured here are the physics of the flight.
+      role->DisableRagdollCollisions();
       for (const auto& rb : role->ragdollRigidbodies) {
         engine::BodyId id = rb->bodyId();
         bodies.push_back({id, world->pose(id)});
@@ -133,9 +136,10 @@ void runRoleRagdolls(benchmark::State& state, Phase phase) {
       rawCcd.kick(bt(kKick));
     }
   };
-  // Warm up: the ragdolls fall, caches and pools reach their size.
+  // Warm up: the ragdolls fall and Bullet's lists that cannot be sized ahead (the pair table,
+  // the islands) grow to what the motion needs.
   long frame = 0;
-  for (; frame < 2 * cycle; ++frame) {
+  for (; frame < 4 * cycle; ++frame) {
     push(frame);
     game.e.frame(kDt);
     raw.step();

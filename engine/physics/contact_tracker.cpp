@@ -89,3 +89,14 @@ void ContactTracker::forgetBody(uint32_t index1) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+void ContactTracker::reserve(std::size_t pairs) {
+  if (touches_.capacity() >= pairs) return;
+  touches_.reserve(2 * pairs);
+  previous_.reserve(2 * pairs);
+  current_.reserve(2 * pairs);
+}
+
+}  // namespace engine

@@ -20,6 +20,8 @@ class ContactTracker {
   // A destroyed body's slot may be reused: drop it from the previous set so the new body's
   // first touch is reported.
   void forgetBody(uint32_t index1);
+  // Room for this many touching pairs without allocating.
+  void reserve(std::size_t pairs);
 
  private:
   struct Touch {

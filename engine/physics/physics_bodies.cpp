@@ -92,6 +92,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
 
   slot.record = std::move(r);
   ++w.liveBodies;
+  w.reserveForSize();
   w.addToWorld(*slot.record);
   return slot.record->id;
 }

@@ -59,6 +59,7 @@ JointId addJoint(PhysicsWorld::Impl& w, std::unique_ptr<btTypedConstraint> c, Jo
   bodies.a->rb->activate();
   bodies.b->rb->activate();
   ++w.liveJoints;
+  w.reserveForSize();
   return j.id;
 }
 

@@ -411,6 +411,7 @@ void PhysicsSystem::pushTransforms() {
 
 void PhysicsSystem::writeBack() {
   writeBack_.clear();
+  writeBack_.reserve(world_.movedBodies().capacity());
   for (BodyId id : world_.movedBodies()) {
     if (Rigidbody* rb = rigidbodyOf(id)) writeBack_.emplace_back(rb->link_.value.depth, rb);
   }
@@ -462,6 +463,7 @@ void PhysicsSystem::deliverContacts() {
   const auto& begun = world_.contactsBegun();
   if (begun.empty()) return;
   // Our own copy: handlers may change the world.
+  contacts_.reserve(begun.capacity());
   contacts_.assign(begun.begin(), begun.end());
   Side a, b;
   for (const ContactEvent& e : contacts_) {

@@ -47,6 +47,16 @@ void PhysicsWorld::Impl::readd(BodyRecord& r) {
   addToWorld(r);
 }
 
+void PhysicsWorld::Impl::reserveForSize() {
+  // A body in a pile touches the floor and a few others.
+  const std::size_t pairs = 4 * static_cast<std::size_t>(liveBodies);
+  solver->reserve(liveBodies, liveJoints);
+  dispatcher->reserve(static_cast<int>(2 * pairs));  // predictive contacts have their own
+  contacts.reserve(pairs);
+  if (begun.capacity() < static_cast<std::size_t>(liveBodies)) begun.reserve(2 * static_cast<std::size_t>(liveBodies));
+  if (moved.capacity() < static_cast<std::size_t>(liveBodies)) moved.reserve(2 * static_cast<std::size_t>(liveBodies));
+}
+
 void PhysicsWorld::Impl::preTick(btDynamicsWorld* bw, btScalar) {
   auto& w = *static_cast<Impl*>(bw->getWorldUserInfo());
   for (uint32_t index1 : w.pendingForces) {
@@ -77,10 +87,10 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
   installMaterialMixing();
   Impl& w = *impl_;
   w.config = std::make_unique<btDefaultCollisionConfiguration>();
-  w.dispatcher = std::make_unique<btCollisionDispatcher>(w.config.get());
+  w.dispatcher = std::make_unique<CollisionDispatcher>(w.config.get());
   w.broadphase = std::make_unique<btDbvtBroadphase>();
-  w.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  w.world = std::make_unique<btDiscreteDynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
+  w.solver = std::make_unique<ConstraintSolver>();
+  w.world = std::make_unique<DynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
   w.world->getPairCache()->setOverlapFilterCallback(&w.pairFilter);
   w.world->setInternalTickCallback(&Impl::preTick, &w, true);
   w.world->setInternalTickCallback(&Impl::postTick, &w, false);

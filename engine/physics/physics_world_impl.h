@@ -7,7 +7,10 @@
 
 #include "engine/physics/body_record.h"
 #include "engine/physics/collision_layers.h"
+#include "engine/physics/collision_dispatcher.h"
+#include "engine/physics/constraint_solver.h"
 #include "engine/physics/contact_tracker.h"
+#include "engine/physics/dynamics_world.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -35,10 +38,10 @@ struct Slot {
 struct PhysicsWorld::Impl {
   // Bullet's parts, in the order they must be built (and the reverse in which they go).
   std::unique_ptr<btDefaultCollisionConfiguration> config;
-  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<CollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> world;
+  std::unique_ptr<ConstraintSolver> solver;
+  std::unique_ptr<DynamicsWorld> world;
   LayerPairFilter pairFilter;
 
   Vec3 gravity;
@@ -75,6 +78,9 @@ struct PhysicsWorld::Impl {
   void addToWorld(BodyRecord& r);
   void readd(BodyRecord& r);
   void destroyJointRecord(JointRecord& j);
+  // Sizes what a step fills (contact lists, manifolds, solver rows) for the bodies and joints
+  // the world holds now, so that stepping it allocates nothing.
+  void reserveForSize();
 
   static void preTick(btDynamicsWorld* world, btScalar dt);
   static void postTick(btDynamicsWorld* world, btScalar dt);
