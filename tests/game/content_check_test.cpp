@@ -2,6 +2,8 @@
 // the gameplay code expects of it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <set>
 
 #include "engine/animation/animator.h"
@@ -15,6 +17,8 @@
 #include "game/gameplay/role.h"
 #include "game/gameplay/wooden_box.h"
 #include "game_harness.h"
+#include "gameplay_support.h"
+#include "stage_geometry.h"
 
 using namespace game;
 using game::testing::GameHarness;
@@ -180,6 +184,212 @@ TEST(ContentCheck, BrokenContentIsReportedByPath) {
                            "/Stage/Fx: an effect template without a particle effect",
                            "/Manager: an effect template is not set"})
     EXPECT_EQ(got.count(want), 1u) << want << "\n" << join(p);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Geometry: how each level stands in front of its camera once its poses have settled.
+
+constexpr float kRestTolerance = 0.03f;   // a part that rests is this close to its support
+constexpr float kMostlyVisible = 0.6f;    // of a role's screen rectangle, not hidden by nearer things
+// The part of the screen the level shows in: above the banner strip, below the numbers.
+constexpr float kViewBottom = 0.075f, kViewTop = 0.88f;
+constexpr float kLargeEnough = 0.14f;     // a role's longer screen side, of the screen's height, to aim at
+
+// The parts whose lowest point must rest on a support, by pose: each group rests as a whole
+// (its lowest point), so a foot lifted in a hop or a stride is fine.
+std::vector<std::vector<std::string>> restingParts(AniArgumentEnum pose) {
+  const std::vector<std::string> feet{"LowerLeg_L", "LowerLeg_R"};
+  switch (pose) {
+    case AniArgumentEnum::Cesuo:
+    case AniArgumentEnum::KouJiao:
+    case AniArgumentEnum::Qiche:
+    case AniArgumentEnum::Dangqiuqian: return {{"Hips"}};
+    case AniArgumentEnum::Shuiluohan: return {{"Hips"}, feet};  // lying: the upper leg lies on the lower
+    case AniArgumentEnum::Houkongfan: return {{"LowerArm_L", "LowerArm_R"}};  // a handstand
+    case AniArgumentEnum::Qidao:
+    case AniArgumentEnum::DanShouFuWoChen: return {feet};
+    case AniArgumentEnum::Diao: return {};  // hangs by the hands: see grippingParts
+    default: return {feet};
+  }
+}
+
+std::string fmt(const char* f, double a, double b = 0) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, f, a, b);
+  return buf;
+}
+
+std::string where(engine::Vec3 p) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, " at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+  return buf;
+}
+
+// One fault: what kind for which role (the key), how bad, and the line that says so.
+// The parts whose highest point must hold on to a support (a bar), by pose.
+std::vector<std::string> grippingParts(AniArgumentEnum pose) {
+  if (pose == AniArgumentEnum::Diao) return {"LowerArm_L", "LowerArm_R"};
+  return {};
+}
+
+struct Finding {
+  std::string key;
+  float amount;
+  std::string text;
+};
+using Findings = std::vector<Finding>;
+
+// Every fault of one level at this moment, as "ROLE: what and how much".
+Findings measureLevel(engine::SceneObject& level, engine::Camera& cam) {
+  using engine::Vec3;
+  Findings out;
+  game::testing::LevelShapes shapes(level);
+  // A door opens when its button is punched: what it hides is not hidden for good.
+  for (auto* trigger : level.getComponents<BaseTriggerEvents>())
+    if (auto* t = dynamic_cast<LevelTrigger_7*>(trigger); t && t->door) shapes.ignore(&t->door->object());
+    else if (auto* t18 = dynamic_cast<LevelTrigger_18*>(trigger); t18 && t18->door) shapes.ignore(&t18->door->object());
+  engine::Vec2 screen = cam.screenSize();
+  for (engine::SceneObject* role : shapes.roles) {
+    const Role* r = role->getComponent<Role>();
+    auto* anim = role->getComponent<engine::Animator>();
+    AniArgumentEnum pose = anim ? static_cast<AniArgumentEnum>(anim->getInteger("arg")) : r->currentAnimation;
+    std::string at = level.name() + "/" + role->name() + " (" + engine::enumName(pose) + "): ";
+    auto parts = shapes.partsOf(role);
+    // Sinking into a support.
+    float deepest = 0;
+    std::string deepPart, deepInto;
+    for (const auto* p : parts)
+      for (Vec3 v : game::testing::worldSurfacePoints(*p))
+        for (const auto& s : shapes.supports)
+          if (float d = game::testing::depthInside(s, v); d > deepest) {
+            deepest = d;
+            deepPart = p->renderer->object().name();
+            deepInto = s.object->name();
+          }
+    if (deepest > kRestTolerance)
+      out.push_back({at + "inside", deepest, at + deepPart + fmt(" is %.2f m inside ", deepest) + deepInto});
+    // Resting: the lowest point of each group sits on a support's top.
+    for (const auto& group : restingParts(pose)) {
+      Vec3 lowest{0, std::numeric_limits<float>::infinity(), 0};
+      for (const auto* p : parts) {
+        if (std::find(group.begin(), group.end(), p->renderer->object().name()) == group.end()) continue;
+        for (Vec3 v : game::testing::worldSurfacePoints(*p))
+          if (v.y < lowest.y) lowest = v;
+      }
+      if (!std::isfinite(lowest.y)) {
+        out.push_back({at + group.front(), 1, at + "has no part named " + group.front()});
+        continue;
+      }
+      float gap = std::numeric_limits<float>::infinity();
+      for (const auto& s : shapes.supports)
+        if (auto above = game::testing::topAbove(s, lowest); above && std::abs(*above) < std::abs(gap)) gap = *above;
+      if (!std::isfinite(gap))
+        out.push_back({at + group.front(), 1, at + group.front() + " rests on nothing" + where(lowest)});
+      else if (std::abs(gap) > kRestTolerance)
+        out.push_back({at + group.front(), std::abs(gap),
+                       at + group.front() +
+                           fmt(gap < 0 ? " floats %.2f m above its support" : " is %.2f m below its support", std::abs(gap)) +
+                           where(lowest)});
+    }
+    for (const auto& hand : grippingParts(pose)) {
+      Vec3 top{0, -std::numeric_limits<float>::infinity(), 0};
+      for (const auto* p : parts)
+        if (p->renderer->object().name() == hand)
+          for (Vec3 v : game::testing::worldSurfacePoints(*p))
+            if (v.y > top.y) top = v;
+      float gap = std::numeric_limits<float>::infinity();
+      for (const auto& s : shapes.supports) gap = std::min(gap, game::testing::distanceTo(s, top));
+      if (gap > kRestTolerance)
+        out.push_back({at + hand, std::isfinite(gap) ? gap : 1,
+                       at + hand + fmt(" holds on to nothing: %.2f m from the nearest support", gap) + where(top)});
+    }
+    // Whole inside the view, and its screen rectangle.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f, nearest = 1e9f;
+    for (const auto* p : parts)
+      for (Vec3 v : game::testing::worldSurfacePoints(*p)) {
+        Vec3 sp = cam.worldToScreenPoint(v);
+        x0 = std::min(x0, sp.x), x1 = std::max(x1, sp.x), y0 = std::min(y0, sp.y), y1 = std::max(y1, sp.y);
+        nearest = std::min(nearest, (v - cam.transform().position()).magnitude());
+      }
+    float outside = std::max({0.f, -x0, kViewBottom * screen.y - y0, x1 - screen.x, y1 - kViewTop * screen.y});
+    if (outside > 0) out.push_back({at + "outside", outside, at + fmt("%.0f px outside the view", outside)});
+    // A lying role is as easy to hit as a standing one of its length.
+    if (float share = std::max(y1 - y0, x1 - x0) / screen.y; share < kLargeEnough)
+      out.push_back({at + "small", kLargeEnough - share,
+                     at + fmt("only %.2f of the screen's height long (%.2f wanted)", share, kLargeEnough)});
+    // Hidden: samples of the rectangle whose first hit is something else, nearer than the role.
+    constexpr int kGrid = 24;
+    int hidden = 0;
+    for (int i = 0; i < kGrid; ++i)
+      for (int j = 0; j < kGrid; ++j) {
+        engine::Vec2 sp{x0 + (x1 - x0) * (i + 0.5f) / kGrid, y0 + (y1 - y0) * (j + 0.5f) / kGrid};
+        auto [t, owner] = shapes.firstHit(cam.screenPointToRay(sp));
+        hidden += owner && owner != role && t < nearest;
+      }
+    float visible = 1 - static_cast<float>(hidden) / (kGrid * kGrid);
+    if (visible < kMostlyVisible)
+      out.push_back({at + "hidden", 1 - visible,
+                     at + fmt("only %.2f of its rectangle shows (%.2f wanted)", visible, kMostlyVisible)});
+  }
+  return out;
+}
+
+TEST(ContentCheck, EveryLevelsRolesRestOnSupportsAndShowWholeInItsCameraView) {
+  Problems all;
+  for (int n = 1; n <= 20; ++n) {
+    game::testing::GameplayScene s;
+    s.start(n);
+    s.choose();
+    engine::SceneObject& level = s.h.at("/LevelRoot/Level_" + std::to_string(n));
+    engine::Camera& cam = *engine::Camera::main(s.h.e());
+    // After the pose has blended in, and through a second or so of its motion.
+    std::map<std::string, Finding> worst;
+    for (int sample = 0; sample < 4; ++sample) {
+      s.h.seconds(sample == 0 ? 0.6 : 0.35);
+      for (auto& f : measureLevel(level, cam))
+        if (auto it = worst.find(f.key); it == worst.end() || it->second.amount < f.amount) worst[f.key] = f;
+    }
+    for (auto& [key, f] : worst) all.push_back(f.text);
+  }
+  EXPECT_TRUE(all.empty()) << join(all);
+}
+
+
+TEST(ContentCheck, GeometryFaultsAreNamedWithTheLevelTheRoleAndTheAmount) {
+  GameHarness h;
+  engine::Engine& e = h.e();
+  auto& cam = e.createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.addComponent<engine::Camera>();
+  cam.transform().setPosition({0, 1.2f, -4});
+  auto& level = e.createObject("Level_T");
+  auto& ground = e.createObject("Ground", &level.transform());
+  ground.transform().setPosition({0, -0.05f, 0});
+  ground.addComponent<engine::BoxCollider>().size = {6, 0.1f, 6};
+  auto& wall = e.createObject("Wall", &level.transform());
+  wall.transform().setPosition({1, 1, -1});
+  auto& wallLook = wall.addComponent<engine::MeshRenderer>();
+  wallLook.size = {0.8f, 2, 0.1f};
+  auto role = [&](const char* name, engine::Vec3 at) {
+    auto& r = e.loadPrefab(std::filesystem::path(KA_CONTENT_DIR) / "prefabs/role.json", &level.transform());
+    r.setName(name);
+    r.transform().setPosition(at);
+    r.transform().setEulerAngles({0, 180, 0});
+  };
+  role("Fine", {-1, 0, 0});
+  role("Floating", {0, 0.2f, 0});
+  role("Hidden", {1, 0, 0});
+  role("Sunk", {-1, -0.1f, 1.5f});
+  Problems p;
+  for (auto& f : measureLevel(level, *engine::Camera::main(e))) p.push_back(f.text);
+  auto has = [&](const std::string& start) {
+    return std::any_of(p.begin(), p.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(has("Level_T/Floating (Idle): LowerLeg_L floats 0.20 m above its support")) << join(p);
+  EXPECT_TRUE(has("Level_T/Hidden (Idle): only 0.")) << join(p);
+  EXPECT_TRUE(has("Level_T/Sunk (Idle): LowerLeg_L is 0.10 m inside Ground")) << join(p);
+  EXPECT_FALSE(has("Level_T/Fine")) << join(p);
 }
 
 }  // namespace

@@ -20,18 +20,24 @@ struct LevelTest : ::testing::Test, GameplayScene {
 };
 
 TEST_F(LevelTest, TheCameraTakesTheLevelsPoseOrTheStandardOne) {
+  const Vec3 standardPos{0, 2.451f, -0.159f}, standardEuler{11.324f, 0.641f, 0.152f};
   struct Case {
-    int level;
+    Vec3 setPosition, setEuler;  // what the level asks for; zero leaves it to the standard
     Vec3 position, euler;
-  } cases[] = {{1, {0, 2.451f, -0.159f}, {11.324f, 0.641f, 0.152f}},
-               {17, {0, 2.8f, -0.8f}, {11.324f, 0.641f, 0.152f}},  // only the position set
-               {15, {0, 2.5f, -1.6f}, {8, 0, 0}}};
+  } cases[] = {{{0, 0, 0}, {0, 0, 0}, standardPos, standardEuler},
+               {{0, 2.8f, -0.8f}, {0, 0, 0}, {0, 2.8f, -0.8f}, standardEuler},
+               {{0.5f, 2, 1}, {8, 0, 0}, {0.5f, 2, 1}, {8, 0, 0}}};
+  start(1);
+  engine::SceneObject& level = h.at("/LevelRoot/Level_1");
+  LevelManager& manager = *level.getComponent<LevelManager>();
+  engine::Transform& cam = t("/MainCamera");
   for (auto c : cases) {
-    GameplayScene s;
-    s.start(c.level);
-    engine::Transform& cam = s.t("/MainCamera");
-    EXPECT_EQ(cam.position(), c.position) << "level " << c.level;
-    EXPECT_TRUE(cam.rotation() == engine::Quat::euler(c.euler)) << "level " << c.level;
+    manager.CameraPostion = c.setPosition;
+    manager.CameraEularRotation = c.setEuler;
+    level.setActive(false);
+    level.setActive(true);
+    EXPECT_EQ(cam.position(), c.position) << c.setPosition.y;
+    EXPECT_TRUE(cam.rotation() == engine::Quat::euler(c.euler)) << c.setPosition.y;
   }
 }
 

@@ -5,6 +5,7 @@ The JSON files beside this script are its output and are committed; edit the tab
 run it again (python3 content/prefabs/levels/make_levels.py) rather than editing them by hand.
 """
 import json
+import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -86,7 +87,7 @@ def leg(side, x, pants):
                      + [cone("Hips", [0, -1, 0], [1, 0, 0], -20, 20, 60, 30)]),
                 [bone(lower, [0, -0.40, 0],
                       body(capsule(0.055, 0.42, [0, -0.19, 0], pants)
-                           + box([0.1, 0.06, 0.18], [0, -0.39, 0.04], SHOE)[1:]
+                           + box([0.1, 0.06, 0.18], [0, -0.37, 0.04], SHOE)[1:]
                            + [hinge(f"Hips/{upper}", [1, 0, 0], 0, 120)]))])
 
 
@@ -194,6 +195,43 @@ def role(name, pos, pose="Idle", variant="role", yaw=180, extra_components=None,
     return o
 
 
+def deco(name, pos, shape, colour, rotation=None, **dims):
+    # Drawn only: a part of the set that nothing collides with.
+    r = {"type": "MeshRenderer", "shape": shape, "color": colour}
+    r.update(dims)
+    o = {"name": name, "transform": {"position": pos}, "components": [r]}
+    if rotation:
+        o["transform"]["rotation"] = rotation
+    return o
+
+
+def toilet(x, z, seat_top):
+    # The seat carries a sitting role; the cistern stands behind it.
+    return [solid("Toilet", [x, seat_top / 2, z], [0.42, seat_top, 0.5], [0.95, 0.95, 0.97, 1]),
+            deco("Cistern", [x, seat_top + 0.2, z + 0.3], "box", [0.95, 0.95, 0.97, 1], size=[0.46, 0.5, 0.16])]
+
+
+def bicycle(x, z, seat_top):
+    # A rider faces the camera (-z): the front wheel is nearer the camera.
+    frame = [0.2, 0.55, 0.85, 1]
+    tyre = [0.15, 0.15, 0.17, 1]
+    return [solid("Saddle", [x, seat_top - 0.03, z + 0.05], [0.4, 0.06, 0.2], tyre),
+            deco("SeatPost", [x, (seat_top - 0.06 + 0.32) / 2, z + 0.05], "box", frame, size=[0.05, seat_top - 0.38, 0.05]),
+            deco("Frame", [x, 0.36, z - 0.18], "box", frame, size=[0.05, 0.05, 0.75]),
+            deco("Fork", [x, 0.5, z - 0.5], "box", frame, size=[0.05, 0.5, 0.05]),
+            deco("Bars", [x, seat_top + 0.1, z - 0.5], "box", frame, size=[0.5, 0.05, 0.05]),
+            deco("Wheel_F", [x, 0.3, z - 0.55], "cylinder", tyre, rotation=[0, 0, 90], radius=0.3, height=0.06),
+            deco("Wheel_B", [x, 0.3, z + 0.45], "cylinder", tyre, rotation=[0, 0, 90], radius=0.3, height=0.06)]
+
+
+def high_bar(x, z, height):
+    # A bar on two posts for a hanging role: its hands close round the bar at the given height.
+    steel = [0.55, 0.58, 0.62, 1]
+    return [solid("Bar", [x, height, z], [1.3, 0.05, 0.05], steel),
+            deco("Post_L", [x - 0.62, height / 2, z], "box", steel, size=[0.06, height, 0.06]),
+            deco("Post_R", [x + 0.62, height / 2, z], "box", steel, size=[0.06, height, 0.06])]
+
+
 def box_at(name, pos):
     return {"prefab": "prefabs/box.json", "name": name, "transform": {"position": pos}}
 
@@ -202,8 +240,56 @@ def platform(name, x, z, top, width=1.0, depth=1.0, colour=STONE):
     return solid(name, [x, top / 2, z], [width, top, depth], colour)
 
 
+# The camera of each level frames its roles: a portrait view (60 degrees high, 9:16) tilted down
+# a little, near enough that the group fills most of the width and the fist has room below.
+CAMERA_PITCH = 13.0
+HALF_FOV_Y = math.radians(30)
+HALF_FOV_X = math.atan(math.tan(HALF_FOV_Y) * 9 / 16)
+
+
+# Poses that fling an arm or both far out to the side.
+WIDE_POSES = {"Xuanzhuan", "CemianNaqiang", "Bazhang", "Zhenyinvshen", "JinjiDuli", "Shuiluohan"}
+
+
+def framing_camera(spots):
+    """spots: (x, y, z, reach) of each role's feet. Returns the camera position and Euler angles."""
+    lo_x = min(p[0] - p[3] for p in spots)
+    hi_x = max(p[0] + p[3] for p in spots)
+    lo_y = min(p[1] for p in spots)
+    hi_y = max(p[1] for p in spots) + 1.8
+    near_z = min(p[2] for p in spots)
+    far_z = max(p[2] for p in spots)
+    pitch = math.radians(CAMERA_PITCH)
+    fwd = (0.0, -math.sin(pitch), math.cos(pitch))
+    centre = ((lo_x + hi_x) / 2, (lo_y + hi_y) / 2 - 0.15, (near_z + far_z) / 2)
+    # Distance to the nearest roles so they fit the width with a margin, and the whole height.
+    d_w = (hi_x - lo_x) / 2 * 1.18 / math.tan(HALF_FOV_X) + (far_z - near_z) / 2
+    d_h = (hi_y - lo_y) / 2 * 1.6 / math.tan(HALF_FOV_Y) + (far_z - near_z) / 2
+    d = max(d_w, d_h, 3.2)
+    pos = [round(centre[i] - fwd[i] * d, 3) for i in range(3)]
+    return pos, [CAMERA_PITCH, 0, 0]
+
+
+def role_spots(objects, origin=(0, 0, 0)):
+    out = []
+    for o in objects:
+        p = o.get("transform", {}).get("position", [0, 0, 0])
+        at = (origin[0] + p[0], origin[1] + p[1], origin[2] + p[2])
+        if o.get("prefab", "").startswith("prefabs/role"):
+            pose = o["components"][0].get("currentAnimation", "Idle")
+            out.append(at + (0.85 if pose in WIDE_POSES else 0.5,))
+        elif o.get("tag") == "btn":
+            out.append((at[0], 0.0, at[2], 0.3))  # the button must be in view to be punched
+        out += role_spots(o.get("children", []), at)
+    return out
+
+
 def level(n, roles, props, manager="LevelManager", manager_fields=None, extra_components=None):
     fields = {"type": manager, "roles": [r["name"] for r in roles]}
+    if not (manager_fields or {}).get("CameraPostion"):
+        pos, euler = framing_camera(role_spots(roles + props))
+        fields["CameraPostion"] = pos
+        fields["CameraEularRotation"] = euler
     fields.update(manager_fields or {})
     return {"name": f"Level_{n}", "components": [fields] + (extra_components or []),
             "children": [ground()] + props + roles}
@@ -238,10 +324,10 @@ def levels():
                   {"name": "Door", "transform": {"position": [0.1, 0, 6.0]},
                    "children": [solid("Panel", [0.45, 0.9, 0], [0.9, 1.8, 0.06], PLANK)]},
                   solid("Button", [-0.2, 0.6, 5.6], [0.2, 0.2, 0.1], [0.9, 0.2, 0.2, 1], tag="btn"),
-                  platform("ButtonPost", -0.2, 5.65, 0.5, 0.1, 0.1)],
+                  platform("ButtonPost", -0.2, 5.65, 0.5, 0.1, 0.1)] + toilet(0.55, 7.2, 0.37),
                  extra_components=[{"type": "LevelTrigger_7", "door": "Door"}])
-    L[8] = level(8, [role("Ivy_8", [-0.4, 0, 5.8], "Qidao", v(3)), role("Jon_8", [-0.2, 0, 6.7], "Idle", v(0)),
-                     role("Kim_8", [0.1, 0, 7.6], "ZuoZuoGoushou", v(1))], [])
+    L[8] = level(8, [role("Ivy_8", [-0.55, 0, 5.8], "Qidao", v(3)), role("Jon_8", [0.05, 0, 6.6], "Idle", v(0)),
+                     role("Kim_8", [0.55, 0, 7.4], "ZuoZuoGoushou", v(1))], [])
     L[9] = level(9, [role("Lou_9", [-0.7, 0, 5.8], "JieShou", v(2)), role("Mia_9", [0.7, 0, 5.8], "KouJiao", v(3)),
                      role("Ned_9", [0, 0.6, 7.4], "Zhenyinvshen", v(1))],
                  [platform("Stage", 0, 7.4, 0.6, 2.0, 1.2), box_at("Box_1", [0, 0.28, 6.2])])
@@ -271,7 +357,7 @@ def levels():
     L[14] = level(14, [role("Abe_14", [0, 1.2, 6.4], "JinjiDuli", v(3)), role("Bea_14", [-0.9, 0, 6.0], "Niaoji", v(1)),
                        role("Cal_14", [0.9, 0, 6.0], "Juepigu", v(2))],
                   [platform("Pillar", 0, 6.4, 1.2, 0.6, 0.6)])
-    L[15] = level(15, [role("Dot_15", [-0.5, 0, 4.6], "Idle", v(0)), role("Eli_15", [0.5, 0, 5.0], "Idle", v(2))],
+    L[15] = level(15, [role("Dot_15", [-0.45, 0, 3.3], "Idle", v(0)), role("Eli_15", [0.45, 0, 3.6], "Idle", v(2))],
                   [{"name": "UFO", "transform": {"position": [-3.0, 4.0, 4.0]},
                     "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.35, "size": [1.3, 0.4, 1.3],
                                     "color": [0.7, 0.75, 0.85, 1]}],
@@ -280,12 +366,13 @@ def levels():
                                                   "color": [0.5, 0.85, 0.95, 1]}]}]}],
                   manager="Level_15",
                   manager_fields={"UFO": "UFO", "CameraPostion": [0, 2.5, -1.6], "CameraEularRotation": [8, 0, 0]})
-    L[16] = level(16, [role("Fay_16", [-0.7, 0, 6.0], "CemianNaqiang", v(1)), role("Gil_16", [-0.5, 0, 6.7], "Qiche", v(2)),
-                       role("Hum_16", [0.6, 0.5, 7.2], "Shuiluohan", v(3))],
-                  [platform("Ledge", 0.6, 7.25, 0.5, 0.9, 0.8), box_at("Box_1", [0.1, 0.28, 5.9])], manager="Level_16")
-    L[17] = level(17, [role("Ida_17", [-0.45, 0, 5.8], "Houkongfan", v(0)), role("Jed_17", [-0.15, 0, 6.6], "Idle", v(1)),
-                       role("Kay_17", [0.15, 0, 7.4], "Tiaoxin", v(2)), role("Lex_17", [0.45, 0, 8.2], "Sikao", v(3))],
-                  [], manager_fields={"CameraPostion": [0, 2.8, -0.8]})
+    L[16] = level(16, [role("Fay_16", [-0.95, 0, 6.0], "CemianNaqiang", v(1)), role("Gil_16", [-0.3, 0.2, 6.7], "Qiche", v(2)),
+                       role("Hum_16", [0.6, 0.535, 7.2], "Shuiluohan", v(3))],
+                  [platform("Ledge", 0.6, 7.25, 0.5, 2.0, 0.8), box_at("Box_1", [0.3, 0.28, 5.9])] + bicycle(-0.3, 6.7, 0.68),
+                  manager="Level_16")
+    L[17] = level(17, [role("Ida_17", [-0.65, 0, 5.8], "Houkongfan", v(0)), role("Jed_17", [-0.15, 0, 6.5], "Idle", v(1)),
+                       role("Kay_17", [0.3, 0, 7.2], "Tiaoxin", v(2)), role("Lex_17", [0.75, 0, 7.9], "Sikao", v(3))],
+                  [])
     # Level 18: a fence with a door that swings right round behind it.
     L[18] = level(18, [role("Nia_18", [-0.8, 0, 5.6], "Diao", v(1)), role("Moe_18", [0.1, 0, 7.3], "Qidao", v(3))],
                   [solid("Fence_L", [-0.95, 1.2, 6.3], [1.2, 2.4, 0.1], PLANK),
@@ -293,7 +380,8 @@ def levels():
                    {"name": "Door", "transform": {"position": [-0.35, 0, 6.3]},
                     "children": [solid("Panel", [0.45, 1.2, 0], [0.9, 2.4, 0.06], WOOD_DARK)]},
                    solid("Button", [0.9, 0.6, 5.6], [0.2, 0.2, 0.1], [0.2, 0.5, 0.9, 1], tag="btn"),
-                   platform("ButtonPost", 0.9, 5.65, 0.5, 0.1, 0.1), box_at("Box_1", [-1.3, 0.28, 5.5])],
+                   platform("ButtonPost", 0.9, 5.65, 0.5, 0.1, 0.1), box_at("Box_1", [1.5, 0.28, 5.4])]
+                  + high_bar(-0.8, 5.6, 2.14),
                   extra_components=[{"type": "LevelTrigger_18", "door": "Door"}])
     L[19] = level(19, [role("Ody_19", [0, 0, 5.8], "Tiaoxin", v(2)), role("Pia_19", [-0.2, 0.4, 6.5], "KouJiao", v(3)),
                        role("Qas_19", [-0.4, 0.8, 7.2], "Sikao", v(0)), role("Rua_19", [0.9, 0, 6.0], "JieShou", v(1))],
