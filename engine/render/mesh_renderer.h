@@ -20,12 +20,14 @@
 // on top. Renderers with the same shape parameters, colour, texture and "lit" draw in one
 // instanced call, so give look-alike parts identical values.
 //
-// A Light (one per scene; the first active one counts) gives the sun's direction (its
-// transform's forward) and colour:
+// Lights. The first active directional Light is the sun: its transform's forward is the way
+// the light travels. Point lights (up to RenderList::kMaxPointLights at once, the first found)
+// light what lies within their range, fading to nothing at its edge:
 //
-//   { "type": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1, "shadowGround": 0 }
+//   { "type": "Light", "kind": "directional", "color": [1, 0.96, 0.9, 1], "intensity": 1 }
+//   { "type": "Light", "kind": "point", "color": "#ffd080", "intensity": 2, "range": 4 }
 //
-// "shadowGround" is the height of the plane that blob shadows fall on.
+// The sun's shadows fall from every renderer with "castShadows" onto every lit renderer.
 #include <memory>
 #include <string>
 
@@ -94,16 +96,28 @@ class MeshRenderer : public Component {
   }
 };
 
+enum class LightKind { Directional, Point };
+
+template <>
+struct EnumNames<LightKind> {
+  static constexpr std::pair<LightKind, const char*> entries[] = {{LightKind::Directional, "directional"},
+                                                                  {LightKind::Point, "point"}};
+};
+
 class Light : public Component {
  public:
+  LightKind kind = LightKind::Directional;
   Color color{1, 0.96f, 0.9f, 1};
   float intensity = 1;
+  float range = 10;  // point lights: the distance at which they have faded out
   float shadowGround = 0;
 
   template <typename V>
   void fields(V& v) {
+    v("kind", kind);
     v("color", color);
     v("intensity", intensity);
+    v("range", range);
     v("shadowGround", shadowGround);
   }
 };

@@ -34,6 +34,13 @@ struct DirectionalLight {
   Color color{1, 1, 1, 1};
 };
 
+// Lights a sphere around it, falling off smoothly to nothing at the range.
+struct PointLight {
+  Vec3 position;
+  Color color{1, 1, 1, 1};  // intensity folded in
+  float range = 10;
+};
+
 // Ambient light blended by the surface normal: sky from above, ground from below.
 struct HemisphereAmbient {
   Color sky{0.45f, 0.47f, 0.52f, 1};
@@ -98,9 +105,14 @@ struct CanvasCommand {
 
 class RenderList {
  public:
+  static constexpr int kMaxPointLights = 4;
+
   ViewCamera camera;
   Color clearColor{0.2f, 0.3f, 0.4f, 1};
   DirectionalLight light;
+  // Beyond kMaxPointLights the later ones are dropped.
+  PointLight pointLights[kMaxPointLights];
+  int pointLightCount = 0;
   HemisphereAmbient ambient;
   BlobShadows shadows;
   Vec2 canvasSize{0, 0};  // (0,0): canvas units are viewport pixels
@@ -109,6 +121,8 @@ class RenderList {
 
   void addMesh(MeshId mesh, const Material& material, const Mat4& world, bool castsShadow = false);
   void addParticle(Vec3 position, float size, Color color);
+  // False when the list already holds kMaxPointLights.
+  bool addPointLight(const PointLight& light);
 
   // Canvas, drawn over the 3-D scene in the order given.
   void drawRect(Rect rect, Color color, float rotationDeg = 0);

@@ -4,8 +4,18 @@
 #include "engine/math/mat4.h"
 #include "engine/math/rect.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/fields.h"
 
 namespace engine {
+
+// What the camera renders besides its picture: Depth gives materials the scene's depth to read.
+enum class DepthTextureMode { None, Depth };
+
+template <>
+struct EnumNames<DepthTextureMode> {
+  static constexpr std::pair<DepthTextureMode, const char*> entries[] = {{DepthTextureMode::None, "none"},
+                                                                         {DepthTextureMode::Depth, "depth"}};
+};
 
 class Camera : public Component {
  public:
@@ -13,6 +23,7 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   Color backgroundColor{0.49f, 0.70f, 0.93f, 1};
+  DepthTextureMode depthTextureMode = DepthTextureMode::None;
 
   // The first active camera on an object tagged "MainCamera".
   static Camera* main(const Engine& e);
@@ -32,6 +43,7 @@ class Camera : public Component {
     v("nearClipPlane", nearClipPlane);
     v("farClipPlane", farClipPlane);
     v("backgroundColor", backgroundColor);
+    v("depthTextureMode", depthTextureMode);
   }
 };
 

@@ -5,10 +5,13 @@
 #include "game/game_types.h"
 #include "game/gameplay/camera_shake.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/grid_depth_fix.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/level_props.h"
 #include "game/gameplay/level_scripts.h"
 #include "game/gameplay/level_triggers.h"
+#include "game/gameplay/light_behavior_auto.h"
+#include "game/gameplay/new_behaviour_script.h"
 #include "game/gameplay/role.h"
 #include "game/gameplay/wooden_box.h"
 #include "game/ui/game_page.h"
@@ -40,6 +43,9 @@ void registerGameplayTypes(engine::TypeRegistry& r) {
       .op("ShowAim", &GameManager_ZAP::ShowAim)
       .op("HideAim", &GameManager_ZAP::HideAim);
 
+  r.add<LightBehaviorAuto>("LightBehaviorAuto").op("DestroyParent", &LightBehaviorAuto::DestroyParent);
+  r.add<GridDepthFix>("GridDepthFix");
+  r.add<NewBehaviourScript>("NewBehaviourScript");
   r.add<LevelManager>("LevelManager").op("GameStart", [](LevelManager& l, const OpArgs&) { l.GameStart(); });
   r.add<Level_15, LevelManager>("Level_15").op("ResetAniArg", &Level_15::ResetAniArg);
   r.add<Level_16, LevelManager>("Level_16").op("ResetAniArg", &Level_16::ResetAniArg);
