@@ -10,6 +10,7 @@
 #include "app/desktop_play.h"
 #include "app/headless_game.h"
 #include "app/scenario.h"
+#include "engine/content/content_files.h"
 
 #ifndef KA_CONTENT_DIR
 #define KA_CONTENT_DIR "content"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screen", screen, "screen size in pixels, WxH (portrait 1080x1920 by default)");
   cli.add_option("--audio-capture", audioCapture, "write what the audio device renders into a WAV file");
   cli.add_option("--screenshot", screenshot, "write the last frame into a PNG file");
-  cli.add_option("--content", content, "content folder");
+  cli.add_option("--content", content, "content folder or zip archive of it");
   auto* secondsOption =
       cli.add_option("--seconds", playSeconds, "how long to play without a scenario (headless: 5 s; window: until closed)")
           ->check(app::finiteSeconds());
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
     return cli.exit(e) == 0 ? 0 : 2;
   }
 
+  if (std::string error = engine::ContentFiles({content}).mountError(); !error.empty()) {
+    std::cerr << "--content: " << error << "\n";
+    return 2;
+  }
   app::ScenarioOptions options;
   options.run.contentRoot = content;
   if (!parseScreen(screen, options.run.screenWidth, options.run.screenHeight)) {

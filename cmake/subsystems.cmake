@@ -71,6 +71,16 @@ function(ka_app)
   target_compile_definitions(app_lib ${vis} KA_CONTENT_DIR="${KA_ROOT}/content")
   add_executable(knockabout ${KA_ROOT}/app/main.cpp)
   target_link_libraries(knockabout PRIVATE app_lib)
+
+  # The content folder packed into one archive, the form a shipped build reads its content in.
+  file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${KA_ROOT}/content/*)
+  set(archive ${CMAKE_BINARY_DIR}/content.zip)
+  add_custom_command(OUTPUT ${archive}
+    COMMAND ${CMAKE_COMMAND} -DCONTENT=${KA_ROOT}/content -DARCHIVE=${archive} -P ${KA_ROOT}/cmake/pack_content.cmake
+    DEPENDS ${content_files} ${KA_ROOT}/cmake/pack_content.cmake
+    COMMENT "Packing the content into content.zip")
+  add_custom_target(content_archive ALL DEPENDS ${archive})
+  target_compile_definitions(app_lib ${vis} KA_CONTENT_ARCHIVE="${archive}")
 endfunction()
 
 # One test executable per folder under tests/engine, one for tests/game, one for tests/app.
@@ -122,6 +132,13 @@ function(ka_tests)
               -P ${KA_ROOT}/cmake/run_scenario.cmake)
     set_tests_properties(scenario.${n} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
   endforeach()
+
+  add_test(NAME archive.autoplay_with_the_folder_out_of_reach
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:knockabout> -DSCENARIO=${KA_ROOT}/tests/data/autoplay_every_level.scn
+            -DCONTENT=${KA_ROOT}/content -DARCHIVE=${CMAKE_BINARY_DIR}/content.zip
+            -P ${KA_ROOT}/cmake/run_archive_autoplay.cmake)
+  set_tests_properties(archive.autoplay_with_the_folder_out_of_reach PROPERTIES
+    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen" SKIP_REGULAR_EXPRESSION "SKIP:")
 endfunction()
 
 function(ka_bench)

@@ -180,7 +180,16 @@ const RigPose& AnimatorController::poseFor(int value) const {
 std::shared_ptr<AnimatorController> AssetTraits<AnimatorController>::load(Engine& engine, const std::string& name) {
   ContentStore& store = engine.content();
   return store.cached<AnimatorController>(
-      name, [&] { return AnimatorController::load(store.resolve("animation/" + name + ".json"), name); });
+      name, [&] {
+        std::string file = store.resolve("animation/" + name + ".json");
+        std::string text;
+        try {
+          text = store.files().readText(file);
+        } catch (const std::exception& e) {
+          throw AnimatorControllerError("animator controller " + name + ": " + e.what());
+        }
+        return AnimatorController::parse(text, name);
+      });
 }
 
 }  // namespace engine

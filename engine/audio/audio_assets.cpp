@@ -17,10 +17,10 @@ std::shared_ptr<AudioClip> AssetTraits<AudioClip>::load(Engine& engine, const st
   if (name.empty()) throw std::invalid_argument("an audio clip needs a name");
   ContentStore& content = engine.content();
   return content.cached<AudioClip>(name, [&]() -> std::shared_ptr<AudioClip> {
-    std::error_code ec;
+    ContentFiles& files = content.files();
     for (const char* extension : {".wav", ".ogg"}) {
-      std::filesystem::path file = content.resolve("audio/" + name + extension);
-      if (std::filesystem::is_regular_file(file, ec)) return loadAudioClip(file);
+      std::string file = content.resolve("audio/" + name + extension);
+      if (files.exists(file)) return loadAudioClipFromContent(files, file, name);
     }
     throw std::runtime_error("no audio clip " + name + " (audio/" + name + ".wav or .ogg) in " +
                              content.root().string());

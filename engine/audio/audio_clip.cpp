@@ -6,6 +6,7 @@
 
 #include "engine/audio/vorbis_decoder.h"
 #include "engine/audio/wav_reader.h"
+#include "engine/content/content_files.h"
 
 namespace engine {
 
@@ -50,6 +51,12 @@ std::shared_ptr<AudioClip> loadAudioClip(const std::filesystem::path& file) {
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error("audio " + file.string() + ": cannot read the file");
   return decode(bytes, file.stem().string(), file.string());
+}
+
+std::shared_ptr<AudioClip> loadAudioClipFromContent(const ContentFiles& files, const std::string& contentPath,
+                                                    std::string name) {
+  std::vector<std::uint8_t> bytes = files.read(contentPath);
+  return decode(bytes, std::move(name), files.describe(contentPath));
 }
 
 std::shared_ptr<AudioClip> loadAudioClipFromMemory(std::span<const std::uint8_t> bytes, std::string name) {

@@ -37,6 +37,11 @@ class AudioClip {
 // cannot be read or is not a sound we can decode.
 std::shared_ptr<AudioClip> loadAudioClip(const std::filesystem::path& file);
 
+class ContentFiles;
+// A file of the content, read through its file system; the clip is called `name`.
+std::shared_ptr<AudioClip> loadAudioClipFromContent(const ContentFiles& files, const std::string& contentPath,
+                                                    std::string name);
+
 // The same from bytes in memory; the format is told by its signature, not by a name. `name` names
 // the clip and appears in error messages.
 std::shared_ptr<AudioClip> loadAudioClipFromMemory(std::span<const std::uint8_t> bytes, std::string name);

@@ -6,17 +6,14 @@
 
 namespace engine {
 
-std::filesystem::path ContentStore::resolve(std::string_view relative) const {
-  std::filesystem::path rel(relative);
-  if (rel.is_absolute()) throw std::runtime_error("content path must be relative: " + std::string(relative));
-  for (const auto& part : rel) {
-    if (part == "..") throw std::runtime_error("content path leaves the content folder: " + std::string(relative));
-  }
-  return root_ / rel;
-}
+ContentStore::ContentStore(std::vector<std::filesystem::path> sources)
+    : root_(sources.empty() ? std::filesystem::path() : sources.front()), files_(std::move(sources)) {}
 
 std::shared_ptr<Texture> ContentStore::texture(const std::string& name) {
-  return cached<Texture>(name, [&] { return loadTexture(resolve("sprites/" + name + ".png")); });
+  return cached<Texture>(name, [&] {
+    std::string file = resolve("sprites/" + name + ".png");
+    return decodeTexture(files_.read(file), name, files_.describe(file));
+  });
 }
 
 std::shared_ptr<Sprite> ContentStore::sprite(const std::string& name) {

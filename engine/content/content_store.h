@@ -1,11 +1,13 @@
 #pragma once
-// The content store: files under the content folder, found by name and cached for the run.
+// The content store: files of the content (a folder, a zip archive of it, or both), found by
+// name and cached for the run.
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <typeindex>
 
+#include "engine/content/content_files.h"
 #include "engine/content/texture.h"
 #include "engine/scene/fields.h"
 
@@ -13,13 +15,18 @@ namespace engine {
 
 class ContentStore {
  public:
-  explicit ContentStore(std::filesystem::path root) : root_(std::move(root)) {}
+  explicit ContentStore(std::vector<std::filesystem::path> sources);
+  explicit ContentStore(std::filesystem::path root) : ContentStore(std::vector<std::filesystem::path>{std::move(root)}) {}
 
+  // The first source: the content folder or archive that paths are written against.
   const std::filesystem::path& root() const { return root_; }
-  // A path below the root; refuses names that would leave it ("..", absolute paths).
-  std::filesystem::path resolve(std::string_view relative) const;
+  ContentFiles& files() { return files_; }
+  const ContentFiles& files() const { return files_; }
+  // The content path of a relative name or of a path below a source; refuses names that would
+  // leave the content ("..", absolute paths elsewhere).
+  std::string resolve(const std::filesystem::path& relative) const { return files_.contentPath(relative); }
 
-  // content/sprites/NAME.png, as a sprite covering the whole picture.
+  // sprites/NAME.png, as a sprite covering the whole picture.
   std::shared_ptr<Sprite> sprite(const std::string& name);
   std::shared_ptr<Texture> texture(const std::string& name);
 
@@ -33,6 +40,7 @@ class ContentStore {
 
  private:
   std::filesystem::path root_;
+  ContentFiles files_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
 };
 

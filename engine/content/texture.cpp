@@ -34,3 +34,17 @@ std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+std::shared_ptr<Texture> decodeTexture(std::span<const std::uint8_t> bytes, std::string name, const std::string& label) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* pixels =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+  if (!pixels) throw std::runtime_error("cannot read image " + label + ": " + stbi_failure_reason());
+  std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(pixels);
+  return std::make_shared<Texture>(std::move(name), w, h, std::move(rgba));
+}
+
+}  // namespace engine

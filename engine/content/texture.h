@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,7 @@ class Sprite {
 // Decodes a PNG (or any format stb_image reads) into a texture named after the file stem.
 // Throws std::runtime_error naming the file when it cannot be read.
 std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file);
+// The same from the bytes of a file; `label` names it in the error.
+std::shared_ptr<Texture> decodeTexture(std::span<const std::uint8_t> bytes, std::string name, const std::string& label);
 
 }  // namespace engine

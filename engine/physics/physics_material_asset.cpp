@@ -26,18 +26,23 @@ float readValue(const nlohmann::json& j, const char* key, float fallback, const 
 
 std::shared_ptr<PhysicsMaterialAsset> AssetTraits<PhysicsMaterialAsset>::load(Engine& engine, const std::string& name) {
   ContentStore& content = engine.content();
-  std::filesystem::path file = content.resolve("physics/" + name + ".json");
+  std::string path = content.resolve("physics/" + name + ".json");
   return content.cached<PhysicsMaterialAsset>(name, [&] {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot open physics material " + file.string());
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) throw std::runtime_error(file.string() + ": not a JSON object");
+    std::string file = content.files().describe(path);
+    std::string text;
+    try {
+      text = content.files().readText(path);
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("cannot open physics material: ") + e.what());
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
+    if (j.is_discarded() || !j.is_object()) throw std::runtime_error(file + ": not a JSON object");
     auto m = std::make_shared<PhysicsMaterialAsset>();
     m->name = name;
-    m->staticFriction = readValue(j, "staticFriction", m->staticFriction, file.string());
-    m->dynamicFriction = readValue(j, "dynamicFriction", m->dynamicFriction, file.string());
-    m->bounciness = readValue(j, "bounciness", m->bounciness, file.string());
-    if (m->bounciness > 1) throw std::runtime_error(file.string() + ": bounciness must be 0..1");
+    m->staticFriction = readValue(j, "staticFriction", m->staticFriction, file);
+    m->dynamicFriction = readValue(j, "dynamicFriction", m->dynamicFriction, file);
+    m->bounciness = readValue(j, "bounciness", m->bounciness, file);
+    if (m->bounciness > 1) throw std::runtime_error(file + ": bounciness must be 0..1");
     return m;
   });
 }

@@ -10,11 +10,17 @@ namespace engine {
 
 std::shared_ptr<MeshAsset> AssetTraits<MeshAsset>::load(Engine& engine, const std::string& name) {
   ContentStore& content = engine.content();
-  std::filesystem::path file = content.resolve("meshes/" + name + ".json");
+  std::string file = content.resolve("meshes/" + name + ".json");
   return content.cached<MeshAsset>(name, [&] {
     auto asset = std::make_shared<MeshAsset>();
     asset->name = name;
-    asset->data = loadMeshJson(file);
+    std::string text;
+    try {
+      text = content.files().readText(file);
+    } catch (const std::exception& e) {
+      throw MeshFormatError(e.what());
+    }
+    asset->data = parseMeshJson(text, content.files().describe(file));
     return asset;
   });
 }

@@ -421,7 +421,7 @@ void Engine::callOperation(Component& target, std::string_view operation, const 
 
 // ---------------------------------------------------------------- scenes
 
-std::filesystem::path Engine::scenePath(const std::string& name) const {
+std::string Engine::scenePath(const std::string& name) const {
   return content_->resolve("scenes/" + name + ".json");
 }
 

@@ -119,7 +119,8 @@ class Engine {
   void loadSceneNow(const std::string& name);
   // Builds the objects of a scene or prefab file into the active scene (prefab: one root).
   SceneObject& loadPrefab(const std::filesystem::path& file, Transform* parent = nullptr);
-  std::filesystem::path scenePath(const std::string& name) const;
+  // The content path of a built-in scene: "scenes/NAME.json".
+  std::string scenePath(const std::string& name) const;
 
   // ---- frame ----
   void frame(double dt);

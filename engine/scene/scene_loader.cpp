@@ -173,7 +173,8 @@ class Builder {
   std::vector<SceneObject*> built;
   std::vector<PendingRef> refs;
   std::vector<std::unique_ptr<FileContext>> contexts;
-  std::map<std::string, std::shared_ptr<json>> prefabCache;
+  std::map<std::string, std::shared_ptr<const json>> prefabCache;
+  const SceneDocument::Files* preparsed = nullptr;
   int depth = 0;
 
   [[noreturn]] void fail(const FileContext& ctx, const std::string& where, const std::string& reason) {
@@ -189,21 +190,31 @@ class Builder {
   const json& prefab(const FileContext& ctx, const std::string& where, const std::string& rel) {
     auto it = prefabCache.find(rel);
     if (it != prefabCache.end()) return *it->second;
-    std::filesystem::path p;
+    std::string cp;
     try {
-      p = engine.content().resolve(rel);
+      cp = engine.content().resolve(rel);
     } catch (const std::exception& e) {
       fail(ctx, where, e.what());
     }
-    std::ifstream in(p);
-    if (!in) fail(ctx, where, "cannot open prefab " + p.string());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = std::make_shared<json>();
+    if (preparsed) {
+      auto pre = preparsed->find(cp);
+      if (pre != preparsed->end()) {
+        auto j = std::static_pointer_cast<const json>(pre->second);
+        prefabCache[rel] = j;
+        return *j;
+      }
+    }
+    std::string text;
     try {
-      *j = json::parse(ss.str(), nullptr, true, true);
+      text = engine.content().files().readText(cp);
     } catch (const std::exception& e) {
-      throw SceneFileError(p.string() + ": " + e.what());
+      fail(ctx, where, std::string("cannot open prefab: ") + e.what());
+    }
+    std::shared_ptr<const json> j;
+    try {
+      j = std::make_shared<const json>(json::parse(text, nullptr, true, true));
+    } catch (const std::exception& e) {
+      throw SceneFileError(engine.content().files().describe(cp) + ": " + e.what());
     }
     prefabCache[rel] = j;
     return *j;
@@ -233,7 +244,7 @@ class Builder {
       if (!j["prefab"].is_string()) fail(ctx, where, "field 'prefab': expected a file name");
       std::string rel = j["prefab"].get<std::string>();
       const json& pj = prefab(ctx, where, rel);
-      FileContext& pctx = newContext(engine.content().root() / rel);
+      FileContext& pctx = newContext(engine.content().root() / engine.content().resolve(rel));
       o = &buildObject(pj, parent, pctx, parentPath);
       where = parentPath + "/" + o->name();
       applyObject(*o, j, ctx, where);
@@ -395,20 +406,26 @@ SceneDocument SceneLoader::parseText(const std::string& text, const std::filesys
   } catch (const std::exception& e) {
     throw SceneFileError(nameForErrors.string() + ": " + e.what());
   }
-  return {nameForErrors, j};
+  return {nameForErrors, j, nullptr};
 }
 
-SceneDocument SceneLoader::parse(Engine&, const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw SceneFileError(file.string() + ": cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parseText(ss.str(), file);
+SceneDocument SceneLoader::parse(Engine& engine, const std::filesystem::path& file) {
+  ContentFiles& files = engine.content().files();
+  std::string text;
+  std::string cp;
+  try {
+    cp = engine.content().resolve(file);
+    text = files.readText(cp);
+  } catch (const std::exception& e) {
+    throw SceneFileError(file.string() + ": cannot open the file: " + e.what());
+  }
+  return parseText(text, files.describe(cp));
 }
 
 std::vector<SceneObject*> SceneLoader::buildDetached(Engine& engine, const SceneDocument& doc, Scene& scene,
                                                      Transform* parent) {
   Builder b(engine, scene);
+  b.preparsed = doc.prefabs.get();
   try {
     const json& j = docJson(doc);
     if (j.is_object() && j.contains("objects")) {

@@ -14,6 +14,7 @@
 // A malformed file is refused with an error naming the file, the object path and the field;
 // nothing of it is left behind.
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,12 +32,16 @@ struct SceneFileError : std::runtime_error {
 };
 
 struct SceneDocument {
+  // Prefab files parsed ahead (by the content store's workers), by content path.
+  using Files = std::map<std::string, std::shared_ptr<const void>>;
   std::filesystem::path file;
   std::shared_ptr<const void> json;  // the parsed document (nlohmann::json), kept opaque here
+  std::shared_ptr<const Files> prefabs;
 };
 
 class SceneLoader {
  public:
+  // A scene or prefab file of the content: a content path, or a path below the content's root.
   static SceneDocument parse(Engine& engine, const std::filesystem::path& file);
   static SceneDocument parseText(const std::string& text, const std::filesystem::path& nameForErrors);
   // Builds the document's objects into `scene` (under `parent` if given) without any lifecycle

@@ -16,8 +16,10 @@ namespace engine {
 std::shared_ptr<ui::FontAsset> AssetTraits<ui::FontAsset>::load(Engine& engine, const std::string& name) {
   return engine.content().cached<ui::FontAsset>(name, [&]() -> std::shared_ptr<ui::FontAsset> {
     for (const char* ext : {".ttf", ".otf", ".ttc"}) {
-      std::filesystem::path p = engine.content().resolve("fonts/" + name + ext);
-      if (std::filesystem::exists(p)) return std::make_shared<ui::FontAsset>(name, p);
+      std::string p = engine.content().resolve("fonts/" + name + ext);
+      if (engine.content().files().exists(p)) {
+        return std::make_shared<ui::FontAsset>(name, engine.content().files().describe(p));
+      }
     }
     if (name == "default") return std::make_shared<ui::FontAsset>(name, ui::FontAsset::defaultFile());
     throw std::runtime_error("no font named " + name + " in " + (engine.content().root() / "fonts").string());

@@ -27,23 +27,17 @@ TEST_F(PhysicsFiles, BadFieldsAreRefusedWithTheObjectAndFieldNamed) {
       {R"({"type": "HingeJoint", "axis": [0, 0, 0]})", "/Part: HingeJoint field 'axis'"},
       {R"({"type": "HingeJoint", "useLimits": true, "limits": {"min": 30, "max": -30}})", "field 'limits'"},
   };
-  std::filesystem::path file = std::filesystem::temp_directory_path() /
-                               ("physics_bad_" + std::to_string(::getpid()) + ".json");
   for (const Case& c : cases) {
-    {
-      std::ofstream out(file);
-      out << R"({"name": "Part", "components": [)" << c.component << "]}";
-    }
+    std::string text = std::string(R"({"name": "Part", "components": [)") + c.component + "]}";
     std::size_t objectsBefore = engine.objectCount();
     try {
-      engine.loadPrefab(file);
+      SceneLoader::build(engine, SceneLoader::parseText(text, "part.json"), engine.activeScene(), nullptr);
       ADD_FAILURE() << c.component;
     } catch (const std::exception& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
     EXPECT_EQ(engine.objectCount(), objectsBefore);  // nothing of the file is left behind
   }
-  std::filesystem::remove(file);
   EXPECT_EQ(world().bodyCount(), 0);
 }
 

@@ -58,7 +58,7 @@ class PhysicsScene : public ::testing::Test {
     return o;
   }
 
-  Engine engine;
+  Engine engine{EngineConfig{.contentRoot = KA_TEST_DATA}};
 };
 
 inline void expectNear(Vec3 actual, Vec3 expected, float tolerance) {
