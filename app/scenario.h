@@ -49,7 +49,7 @@ class ScenarioSession {
   // Runs frames of dt until at least `seconds` have passed (or exactly n frames).
   void runFrames(int n, double dt);
   void runSeconds(double seconds, double dt);
-  // The object at an absolute path, or a ScenarioError.
+  // The object at an absolute path, or a ScenarioError; "/A/B[2]" is the third B below A.
   engine::SceneObject& objectAt(const std::string& path);
   // The first component of a registered type name (active or not unless activeOnly).
   engine::Component& componentOf(const std::string& typeName, bool activeOnly);
@@ -63,6 +63,8 @@ class ScenarioSession {
 
 
  private:
+  engine::SceneObject* findIndexedPath(const std::string& path);
+
   ScenarioOptions options_;
   std::ostream& out_;
   std::unique_ptr<engine::LogSink> sink_;
@@ -73,9 +75,9 @@ class ScenarioSession {
 using CommandTable = std::map<std::string, ScenarioCommand, std::less<>>;
 
 // Each area adds its own commands; the runner calls these in order.
-void addCoreCommands(CommandTable& t);     // prefs, boot, frames, seconds, touch, emit, call, inspect, active, children, dump
+void addCoreCommands(CommandTable& t);     // prefs, boot, frames, seconds, touch, emit, call, timescale, setactive, inspect, active, children, dump
 void addUiCommands(CommandTable& t);       // press, text, sprite
-void addAudioCommands(CommandTable& t);    // audio
+void addAudioCommands(CommandTable& t);    // audio, mixer
 void addHostCommands(CommandTable& t);     // host, set, callback
 void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats

@@ -1,4 +1,4 @@
-// The runner's audio: what the audio manager's sources do.
+// The runner's audio: what the audio manager's sources do, and its mixer's volumes.
 #include <string>
 
 #include "app/scenario.h"
@@ -35,6 +35,19 @@ void addAudioCommands(CommandTable& t) {
       if (m->currentBGM == sources[i]) current = std::to_string(i);
     }
     s.print("audio current=" + current);
+  };
+  // mixer: the audio manager's mixer, each exposed parameter with its value in decibels.
+  t["mixer"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    if (!a.empty()) throw ScenarioError("usage: mixer");
+    game::AudioManager_ZAP* m = game::AudioManager_ZAP::Instance();
+    if (!m) throw ScenarioError("no audio manager");
+    if (!m->audioMixer) throw ScenarioError("the audio manager has no mixer");
+    const engine::AudioMixer& mixer = m->audioMixer->mixer();
+    for (std::string_view name : engine::AudioMixer::parameterNames()) {
+      float dB = 0;
+      mixer.getFloat(name, dB);
+      s.print("mixer " + std::string(name) + " = " + engine::formatFloat(dB) + " dB");
+    }
   };
 }
 

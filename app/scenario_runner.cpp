@@ -62,6 +62,19 @@ double parseDuration(const std::string& s) {
   return sec;
 }
 
+// A sibling index: digits only.
+int parseCount(const std::string& s, const std::string& path) {
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 6)
+    throw ScenarioError("expected an index from 0 in " + path + ": [" + s + "]");
+  return std::stoi(s);
+}
+
+bool parseBool(const std::string& s, const char* what) {
+  if (s == "true") return true;
+  if (s == "false") return false;
+  throw ScenarioError(std::string("expected true or false for ") + what + ": " + s);
+}
+
 void needArgs(const std::vector<std::string>& a, std::size_t min, std::size_t max, const char* usage) {
   if (a.size() < min || a.size() > max) throw ScenarioError(std::string("usage: ") + usage);
 }
@@ -158,9 +171,44 @@ void ScenarioSession::runSeconds(double seconds, double dt) {
 
 engine::SceneObject& ScenarioSession::objectAt(const std::string& path) {
   if (path.empty() || path[0] != '/') throw ScenarioError("expected a path starting with /: " + path);
-  engine::SceneObject* o = engine().findPath(path);
+  engine::SceneObject* o = path.find('[') == std::string::npos ? engine().findPath(path) : findIndexedPath(path);
   if (!o) throw ScenarioError("no object at " + path);
   return *o;
+}
+
+// "/A/B[2]/C": a name with [N] is the N-th (from 0) of the siblings of that name; a name
+// without is the first of them.
+engine::SceneObject* ScenarioSession::findIndexedPath(const std::string& path) {
+  std::vector<engine::SceneObject*> candidates;
+  // The roots in the order the engine's own path search takes them: loaded scenes first.
+  for (bool persistent : {false, true})
+    for (auto& scene : engine().scenes())
+      if (scene->persistent == persistent)
+        for (engine::SceneObject* r : scene->roots) candidates.push_back(r);
+  engine::SceneObject* current = nullptr;
+  std::size_t start = 1;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    start = slash == std::string::npos ? path.size() + 1 : slash + 1;
+    std::size_t index = 0;
+    if (auto open = part.find('['); open != std::string::npos) {
+      if (part.back() != ']' || open == 0) throw ScenarioError("expected NAME[N] in " + path + ": " + part);
+      index = static_cast<std::size_t>(parseCount(part.substr(open + 1, part.size() - open - 2), path));
+      part.resize(open);
+    }
+    current = nullptr;
+    for (engine::SceneObject* c : candidates)
+      if (c->name() == part && index-- == 0) {
+        current = c;
+        break;
+      }
+    if (!current) return nullptr;
+    candidates.clear();
+    for (int i = 0; i < current->transform().childCount(); ++i)
+      candidates.push_back(&current->transform().child(i)->object());
+  }
+  return current;
 }
 
 engine::Component& ScenarioSession::componentOf(const std::string& typeName, bool activeOnly) {
@@ -217,13 +265,28 @@ void addCoreCommands(CommandTable& t) {
     s.engine().guarded([&] { bus.Emit(a[0], args); });
   };
   t["call"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
-    needArgs(a, 1, 2, "call TYPE.OP [ARG]");
+    needArgs(a, 1, 1000, "call TYPE.OP [ARG ...]");
     auto [type, op] = splitTypeOp(a[0]);
     engine::Component& c = s.componentOf(type, true);
     const engine::TypeInfo* info = s.engine().registry().of(c);
     if (!info || !info->findOperation(op)) throw ScenarioError(type + " has no operation " + op);
-    engine::OpArgs args = a.size() > 1 ? engine::OpArgs{a[1]} : engine::OpArgs{};
-    s.engine().guarded([&] { s.engine().callOperation(c, op, args); });
+    // The arguments stay text; the operation converts them by its parameters' types.
+    engine::OpArgs args(std::vector<std::string>(a.begin() + 1, a.end()));
+    engine::OpResult result;
+    s.engine().guarded([&] { result = s.engine().callOperation(c, op, args); });
+    if (result) s.print(a[0] + " -> " + *result);
+  };
+  t["timescale"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 1, 1, "timescale X");
+    double scale = parseNumber(a[0], "X");
+    if (!(scale >= 0) || scale > 100) throw ScenarioError("the time scale goes from 0 to 100: " + a[0]);
+    s.engine().time().timeScale = static_cast<float>(scale);
+  };
+  t["setactive"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    needArgs(a, 2, 2, "setactive /PATH true|false");
+    engine::SceneObject& o = s.objectAt(a[0]);
+    bool active = parseBool(a[1], "setactive");
+    s.engine().guarded([&] { o.setActive(active); });
   };
   t["inspect"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     needArgs(a, 1, 2, "inspect TYPE  or  inspect /PATH TYPE");

@@ -46,6 +46,8 @@ bool AudioMixer::setFloat(std::string_view name, float dB) {
   return true;
 }
 
+const std::array<std::string_view, kAudioGroupCount>& AudioMixer::parameterNames() { return kParameterNames; }
+
 bool AudioMixer::getFloat(std::string_view name, float& out) const {
   auto i = parameterIndex(name);
   if (!i) return false;

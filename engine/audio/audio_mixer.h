@@ -32,6 +32,8 @@ class AudioMixer {
   bool setFloat(std::string_view name, float dB);
   // False, leaving `out` untouched, for an unknown name.
   bool getFloat(std::string_view name, float& out) const;
+  // Every exposed parameter's name, Master first.
+  static const std::array<std::string_view, kAudioGroupCount>& parameterNames();
 
   // Product of the linear gains of the group and its ancestors up to Master.
   float groupGain(AudioGroup group) const;

@@ -411,12 +411,12 @@ Component* Engine::findComponentByType(const TypeInfo& type, bool includeInactiv
   return found;
 }
 
-void Engine::callOperation(Component& target, std::string_view operation, const OpArgs& args) {
+OpResult Engine::callOperation(Component& target, std::string_view operation, const OpArgs& args) {
   const TypeInfo* t = registry_.of(target);
   const Operation* op = t ? t->findOperation(operation) : nullptr;
   if (!op)
     throw OperationError(std::string(t ? t->name : "component") + " has no operation " + std::string(operation));
-  (*op)(target, args);
+  return (*op)(target, args);
 }
 
 // ---------------------------------------------------------------- scenes

@@ -159,8 +159,9 @@ class Engine {
     }
   }
 
-  // Calls a registered operation by name; throws OperationError when the type has none.
-  void callOperation(Component& target, std::string_view operation, const OpArgs& args = {});
+  // Calls a registered operation by name and gives back what it returned, as text; throws
+  // OperationError when the type has none.
+  OpResult callOperation(Component& target, std::string_view operation, const OpArgs& args = {});
 
   // ---- used by scene objects and the loader ----
   void attachComponent(SceneObject& object, Component& component);

@@ -37,6 +37,46 @@ bool OpArgs::boolOr(std::size_t i, bool fallback) const {
   throw OperationError("not true or false: " + args_[i]);
 }
 
+namespace {
+
+// The numbers of "PREFIX:a,b,c"; exactly n of them.
+std::vector<float> prefixedNumbers(const std::string& text, std::string_view prefix, std::size_t n, const char* what) {
+  std::string_view body = text;
+  if (!body.starts_with(prefix)) throw OperationError(std::string("not ") + what + ": " + text);
+  body.remove_prefix(prefix.size());
+  std::vector<float> out;
+  while (true) {
+    auto comma = body.find(',');
+    std::string part(body.substr(0, comma));
+    float v = 0;
+    auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+    if (part.empty() || ec != std::errc() || p != part.data() + part.size())
+      throw OperationError(std::string("not ") + what + ": " + text);
+    out.push_back(v);
+    if (comma == std::string_view::npos) break;
+    body.remove_prefix(comma + 1);
+  }
+  if (out.size() != n) throw OperationError(std::string("not ") + what + ": " + text);
+  return out;
+}
+
+}  // namespace
+
+Vec3 OpArgs::vec3(std::size_t i) const {
+  auto v = prefixedNumbers(str(i), "v:", 3, "a vector (v:x,y,z)");
+  return {v[0], v[1], v[2]};
+}
+
+Quat OpArgs::quat(std::size_t i) const {
+  auto v = prefixedNumbers(str(i), "q:", 4, "a rotation (q:x,y,z,w)");
+  return {v[0], v[1], v[2], v[3]};
+}
+
+std::string opArgCountError(const std::string& op, std::size_t wanted, std::size_t given) {
+  return op + " takes " + std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments") + ", not " +
+         std::to_string(given);
+}
+
 const Operation* TypeInfo::findOperation(std::string_view opName) const {
   for (const TypeInfo* t = this; t; t = t->base) {
     auto it = t->operations.find(opName);

@@ -8,10 +8,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <typeindex>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/math/quat.h"
+#include "engine/math/vec3.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -33,6 +37,9 @@ class OpArgs {
   float floatOr(std::size_t i, float fallback) const;
   int intOr(std::size_t i, int fallback) const;
   bool boolOr(std::size_t i, bool fallback) const;
+  // "v:x,y,z" and "q:x,y,z,w".
+  Vec3 vec3(std::size_t i) const;
+  Quat quat(std::size_t i) const;
 
  private:
   std::vector<std::string> args_;
@@ -42,7 +49,30 @@ struct OperationError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-using Operation = std::function<void(Component&, const OpArgs&)>;
+// What an operation returned, as text; none for operations that return nothing.
+using OpResult = std::optional<std::string>;
+using Operation = std::function<OpResult(Component&, const OpArgs&)>;
+
+// The i-th text argument converted to a parameter of type P.
+template <typename P>
+P opArgAs(const OpArgs& a, std::size_t i) {
+  if constexpr (std::is_same_v<P, std::string>) {
+    return a.str(i);
+  } else if constexpr (std::is_same_v<P, bool>) {
+    return a.boolOr(i, false);
+  } else if constexpr (std::is_integral_v<P> || std::is_enum_v<P>) {
+    return static_cast<P>(a.intOr(i, 0));
+  } else if constexpr (std::is_floating_point_v<P>) {
+    return static_cast<P>(a.floatOr(i, 0));
+  } else if constexpr (std::is_same_v<P, Vec3>) {
+    return a.vec3(i);
+  } else {
+    static_assert(std::is_same_v<P, Quat>, "an operation parameter is text, a number, a bool, a vector or a rotation");
+    return a.quat(i);
+  }
+}
+
+std::string opArgCountError(const std::string& op, std::size_t wanted, std::size_t given);
 
 struct TypeInfo {
   std::string name;
@@ -86,31 +116,53 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   TypeBuilder& op(const std::string& name, void (T::*fn)()) {
-    info_.operations[name] = [fn](Component& c, const OpArgs&) { (static_cast<T&>(c).*fn)(); };
+    info_.operations[name] = [fn](Component& c, const OpArgs&) -> OpResult {
+      (static_cast<T&>(c).*fn)();
+      return std::nullopt;
+    };
     return *this;
   }
   TypeBuilder& op(const std::string& name, void (T::*fn)(std::string)) {
-    info_.operations[name] = [fn, name](Component& c, const OpArgs& a) {
+    info_.operations[name] = [fn, name](Component& c, const OpArgs& a) -> OpResult {
       if (!a.has(0)) throw OperationError(name + " needs one argument");
       (static_cast<T&>(c).*fn)(a.str(0));
+      return std::nullopt;
     };
     return *this;
   }
   TypeBuilder& op(const std::string& name, void (T::*fn)(const std::string&)) {
-    info_.operations[name] = [fn, name](Component& c, const OpArgs& a) {
+    info_.operations[name] = [fn, name](Component& c, const OpArgs& a) -> OpResult {
       if (!a.has(0)) throw OperationError(name + " needs one argument");
       (static_cast<T&>(c).*fn)(a.str(0));
+      return std::nullopt;
+    };
+    return *this;
+  }
+  // A member function of other parameters: each text argument converted by its parameter's
+  // type, exactly as many as it takes; what it returns comes back as text.
+  template <typename R, typename... P>
+  TypeBuilder& op(const std::string& name, R (T::*fn)(P...)) {
+    info_.operations[name] = [fn, name](Component& c, const OpArgs& a) -> OpResult {
+      if (a.size() != sizeof...(P)) throw OperationError(opArgCountError(name, sizeof...(P), a.size()));
+      return callConverted<R, std::decay_t<P>...>(a, std::index_sequence_for<P...>{},
+                                                  [&](auto&&... v) { return (static_cast<T&>(c).*fn)(v...); });
     };
     return *this;
   }
   // Any other signature: a lambda taking (T&, const OpArgs&).
   TypeBuilder& op(const std::string& name, std::function<void(T&, const OpArgs&)> fn) {
-    info_.operations[name] = [fn](Component& c, const OpArgs& a) { fn(static_cast<T&>(c), a); };
+    info_.operations[name] = [fn](Component& c, const OpArgs& a) -> OpResult {
+      fn(static_cast<T&>(c), a);
+      return std::nullopt;
+    };
     return *this;
   }
   const TypeInfo& info() const { return info_; }
 
  private:
+  template <typename R, typename... P, std::size_t... I, typename F>
+  static OpResult callConverted(const OpArgs& a, std::index_sequence<I...>, F&& call);
+
   TypeInfo& info_;
 };
 
@@ -119,6 +171,19 @@ class TypeBuilder {
 #include "engine/scene/fields.h"
 
 namespace engine {
+
+template <typename T>
+template <typename R, typename... P, std::size_t... I, typename F>
+OpResult TypeBuilder<T>::callConverted(const OpArgs& a, std::index_sequence<I...>, F&& call) {
+  // Braces convert left to right, so the first bad argument is the one reported.
+  std::tuple<P...> values{opArgAs<P>(a, I)...};
+  if constexpr (std::is_void_v<R>) {
+    std::apply(call, values);
+    return std::nullopt;
+  } else {
+    return FieldPrinter::format(std::apply(call, values));
+  }
+}
 
 template <typename T, typename Base>
 TypeBuilder<T> TypeRegistry::add(std::string name) {

@@ -54,7 +54,7 @@ void registerPlatformTypes(engine::TypeRegistry& r) {
       .op("showslts", [](A& a, const Args& x) { a.showslts(intArg(x, 0, "showslts"), x.strOr(1, "")); })
       .op("exitGame", &A::exitGame)
       .op("androidToast", &A::androidToast)
-      .op("getGGType", [](A& a, const Args&) { a.getGGType(); });
+      .op("getGGType", &A::getGGType);
   r.add<PlatformManager_ZAP>("PlatformManager_ZAP").op("Init", &PlatformManager_ZAP::Init);
 }
 
