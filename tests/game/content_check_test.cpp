@@ -380,7 +380,7 @@ TEST(ContentCheck, GeometryFaultsAreNamedWithTheLevelTheRoleAndTheAmount) {
   role("Fine", {-1, 0, 0});
   role("Floating", {0, 0.2f, 0});
   role("Hidden", {1, 0, 0});
-  role("Sunk", {-1, -0.1f, 1.5f});
+  role("Sunk", {-1, -0.06f, 1.5f});
   Problems p;
   for (auto& f : measureLevel(level, *engine::Camera::main(e))) p.push_back(f.text);
   auto has = [&](const std::string& start) {
@@ -388,7 +388,7 @@ TEST(ContentCheck, GeometryFaultsAreNamedWithTheLevelTheRoleAndTheAmount) {
   };
   EXPECT_TRUE(has("Level_T/Floating (Idle): LowerLeg_L floats 0.20 m above its support")) << join(p);
   EXPECT_TRUE(has("Level_T/Hidden (Idle): only 0.")) << join(p);
-  EXPECT_TRUE(has("Level_T/Sunk (Idle): LowerLeg_L is 0.10 m inside Ground")) << join(p);
+  EXPECT_TRUE(has("Level_T/Sunk (Idle): LowerLeg_L is 0.06 m inside Ground")) << join(p);
   EXPECT_FALSE(has("Level_T/Fine")) << join(p);
 }
 

@@ -22,6 +22,7 @@ struct DrawnPart {
   engine::SceneObject* owner = nullptr;  // the role it belongs to, or the prop's own object
   engine::Mat4 world;                    // shape-local to world
   engine::Mat4 toLocal;
+  engine::Vec3 lo, hi;                   // shape-local bounds, to skip rays that miss
 };
 
 inline const std::vector<engine::Vec3>& unitDirections() {
@@ -79,13 +80,34 @@ inline std::vector<engine::Vec3> worldSurfacePoints(const DrawnPart& p) {
   return out;
 }
 
-// The nearest hit along the ray (parameter in world units), if any.
-inline std::optional<float> rayHit(const DrawnPart& p, const engine::Ray& ray) {
+// Where the ray (origin o, direction d) enters the box, if it does before `until`.
+inline std::optional<float> slabEntry(engine::Vec3 o, engine::Vec3 d, engine::Vec3 lo, engine::Vec3 hi, float until) {
+  float t0 = 0, t1 = until;
+  for (int i = 0; i < 3; ++i) {
+    float oi = o[i], di = d[i];
+    if (std::abs(di) < 1e-9f) {
+      if (oi < lo[i] || oi > hi[i]) return std::nullopt;
+      continue;
+    }
+    float a = (lo[i] - oi) / di, b = (hi[i] - oi) / di;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return std::nullopt;
+  }
+  return t0;
+}
+
+// The nearest hit along the ray (parameter in world units) before `until`, if any.
+inline std::optional<float> rayHit(const DrawnPart& p, const engine::Ray& ray,
+                                   float until = std::numeric_limits<float>::infinity()) {
   using engine::MeshShape;
   using engine::Vec3;
   const engine::MeshRenderer& r = *p.renderer;
   Vec3 o = p.toLocal.transformPoint(ray.origin);
   Vec3 d = p.toLocal.transformVector(ray.direction);
+  const Vec3 pad{1e-3f, 1e-3f, 1e-3f};
+  if (!slabEntry(o, d, p.lo - pad, p.hi + pad, until)) return std::nullopt;
   constexpr float kNone = std::numeric_limits<float>::infinity();
   float best = kNone;
   auto sphere = [&](Vec3 c, float radius) {
@@ -211,7 +233,7 @@ struct LevelShapes {
     std::pair<float, engine::SceneObject*> best{std::numeric_limits<float>::infinity(), nullptr};
     for (const auto& p : parts)
       if (!isIgnored(p.renderer->object()))
-        if (auto t = rayHit(p, ray); t && *t < best.first) best = {*t, p.owner};
+        if (auto t = rayHit(p, ray, best.first); t && *t < best.first) best = {*t, p.owner};
     return best;
   }
 
@@ -231,8 +253,15 @@ struct LevelShapes {
     }
     for (auto* r : o.getComponents<engine::MeshRenderer>()) {
       if (!r->enabled()) continue;
-      DrawnPart p{r, role ? role : &o, r->worldMatrix(), {}};
+      DrawnPart p{r, role ? role : &o, r->worldMatrix(), {}, {}, {}};
       p.toLocal = p.world.inverse();
+      constexpr float kBig = std::numeric_limits<float>::infinity();
+      p.lo = {kBig, kBig, kBig};
+      p.hi = {-kBig, -kBig, -kBig};
+      for (engine::Vec3 v : localSurfacePoints(*r)) {
+        p.lo = {std::min(p.lo.x, v.x), std::min(p.lo.y, v.y), std::min(p.lo.z, v.z)};
+        p.hi = {std::max(p.hi.x, v.x), std::max(p.hi.y, v.y), std::max(p.hi.z, v.z)};
+      }
       parts.push_back(p);
     }
     if (!role)

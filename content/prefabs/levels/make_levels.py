@@ -21,23 +21,15 @@ def write(path, obj):
 # ---------------------------------------------------------------------------------------------
 # The role rig: Bullet's ragdoll demo proportions at 0.85 scale, limbs hanging along -y, the body
 # facing +z. Each bone's origin sits at its joint; 11 bodies (Chest only carries head and arms).
-SKIN = [0.96, 0.80, 0.66, 1]
-SHOE = [0.20, 0.18, 0.16, 1]
 
 
-def capsule(radius, height, centre, colour):
-    return [
-        {"type": "CapsuleCollider", "radius": radius, "height": height, "center": centre},
-        {"type": "MeshRenderer", "shape": "capsule", "radius": radius, "height": height, "offset": centre,
-         "color": colour},
-    ]
+def look(mesh):
+    # Drawn from a mesh of tools/gen_meshes.py, painted from the shared palette.
+    return {"type": "MeshRenderer", "mesh": mesh, "texture": "palette", "color": [1, 1, 1, 1]}
 
 
-def box(size, centre, colour):
-    return [
-        {"type": "BoxCollider", "size": size, "center": centre},
-        {"type": "MeshRenderer", "shape": "box", "size": size, "offset": centre, "color": colour},
-    ]
+def capsule_collider(radius, height, centre):
+    return {"type": "CapsuleCollider", "radius": radius, "height": height, "center": centre}
 
 
 def body(extra=None):
@@ -61,66 +53,53 @@ def bone(name, pos, components, children=None):
     return o
 
 
-def eye(name, x):
-    # Only drawn: the eyes show which way a role faces.
-    return {"name": name, "transform": {"position": [x, 0.14, 0.105]},
-            "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.022,
-                            "color": [0.1, 0.1, 0.12, 1], "castShadows": False}]}
-
-
-def arm(side, x, shirt):
+def arm(side, x, outfit):
     upper = f"UpperArm_{side}"
     lower = f"LowerArm_{side}"
     return bone(upper, [x, 0.10, 0],
-                body(capsule(0.05, 0.32, [0, -0.14, 0], shirt)
-                     + [cone("Hips/Spine", [0, -1, 0], [1, 0, 0], -30, 30, 80, 70)]),
+                body([capsule_collider(0.05, 0.32, [0, -0.14, 0]), look(f"{outfit}_upper_arm"),
+                      cone("Hips/Spine", [0, -1, 0], [1, 0, 0], -30, 30, 80, 70)]),
                 [bone(lower, [0, -0.29, 0],
-                      body(capsule(0.045, 0.30, [0, -0.13, 0], SKIN)
-                           + [hinge(f"Hips/Spine/Chest/{upper}", [1, 0, 0], -120, 0)]))])
+                      body([capsule_collider(0.045, 0.30, [0, -0.13, 0]), look("role_lower_arm"),
+                            hinge(f"Hips/Spine/Chest/{upper}", [1, 0, 0], -120, 0)]))])
 
 
-def leg(side, x, pants):
+def leg(side, x, trousers):
     upper = f"UpperLeg_{side}"
     lower = f"LowerLeg_{side}"
     return bone(upper, [x, -0.06, 0],
-                body(capsule(0.07, 0.44, [0, -0.19, 0], pants)
-                     + [cone("Hips", [0, -1, 0], [1, 0, 0], -20, 20, 60, 30)]),
+                body([capsule_collider(0.07, 0.44, [0, -0.19, 0]), look(f"role_upper_leg_{trousers}"),
+                      cone("Hips", [0, -1, 0], [1, 0, 0], -20, 20, 60, 30)]),
                 [bone(lower, [0, -0.40, 0],
-                      body(capsule(0.055, 0.42, [0, -0.19, 0], pants)
-                           + box([0.1, 0.06, 0.18], [0, -0.37, 0.04], SHOE)[1:]
-                           + [hinge(f"Hips/{upper}", [1, 0, 0], 0, 120)]))])
+                      body([capsule_collider(0.055, 0.42, [0, -0.19, 0]), look(f"role_lower_leg_{trousers}"),
+                            hinge(f"Hips/{upper}", [1, 0, 0], 0, 120)]))])
 
 
-def role_rig(shirt, pants):
+def role_rig(outfit, trousers):
     chest = {"name": "Chest", "transform": {"position": [0, 0.28, 0]},
              "children": [
                  bone("Head", [0, 0.16, 0],
-                      body([{"type": "SphereCollider", "radius": 0.12, "center": [0, 0.12, 0]},
-                            {"type": "MeshRenderer", "shape": "sphere", "radius": 0.12, "offset": [0, 0.12, 0],
-                             "color": SKIN},
-                            cone("Hips/Spine", [0, 1, 0], [1, 0, 0], -45, 45, 40, 40)]),
-                      [eye("Eye_L", -0.045), eye("Eye_R", 0.045)]),
-                 arm("L", -0.21, shirt),
-                 arm("R", 0.21, shirt),
+                      body([{"type": "SphereCollider", "radius": 0.12, "center": [0, 0.12, 0]}, look(f"{outfit}_head"),
+                            cone("Hips/Spine", [0, 1, 0], [1, 0, 0], -45, 45, 40, 40)])),
+                 arm("L", -0.21, outfit),
+                 arm("R", 0.21, outfit),
              ]}
     spine = bone("Spine", [0, 0.10, 0],
-                 body(capsule(0.13, 0.48, [0, 0.17, 0], shirt) + [hinge("Hips", [1, 0, 0], -30, 60)]), [chest])
+                 body([capsule_collider(0.13, 0.48, [0, 0.17, 0]), look(f"{outfit}_torso"), hinge("Hips", [1, 0, 0], -30, 60)]),
+                 [chest])
     # The pelvis lies across the body (a capsule along x), drawn as a box.
     hips = bone("Hips", [0, 0.86, 0],
                 body([{"type": "CapsuleCollider", "radius": 0.12, "height": 0.36, "direction": 0},
-                      {"type": "MeshRenderer", "shape": "box", "size": [0.36, 0.2, 0.22], "color": pants}]),
-                [spine, leg("L", -0.1, pants), leg("R", 0.1, pants)])
+                      look(f"role_hips_{trousers}")]),
+                [spine, leg("L", -0.1, trousers), leg("R", 0.1, trousers)])
     return {"name": "Role", "tag": "role",
             "components": [{"type": "Animator", "controller": "role"}, {"type": "Role"}],
             "children": [hips]}
 
 
-ROLE_COLOURS = {
-    "role": ([0.25, 0.45, 0.85, 1], [0.2, 0.22, 0.3, 1]),
-    "role_red": ([0.85, 0.25, 0.22, 1], [0.25, 0.22, 0.2, 1]),
-    "role_green": ([0.3, 0.7, 0.35, 1], [0.3, 0.25, 0.2, 1]),
-    "role_yellow": ([0.92, 0.78, 0.2, 1], [0.2, 0.3, 0.45, 1]),
-}
+# Each look's trousers, as tools/gen_meshes.py paints them (its OUTFITS table).
+ROLE_LOOKS = {"role": "jeans", "role_red": "charcoal", "role_green": "charcoal", "role_yellow": "jeans",
+              "role_purple": "jeans", "role_orange": "charcoal"}
 
 # ---------------------------------------------------------------------------------------------
 # A wooden box of eight pieces that the punch breaks apart.
@@ -181,9 +160,42 @@ def solid(name, pos, size, colour, tag=None, rotation=None, extra=None):
     return o
 
 
-def ground():
-    # Deep enough that a knocked role lands on it rather than falling out of the world.
-    return solid("Ground", [0, -0.05, 15], [14, 0.1, 38], FLOOR)
+# Every five levels share a stage: a sky, a floor pattern and a set of scenery (tools/gen_meshes.py).
+STAGES = ["park", "gym", "city", "beach"]
+# The back of each set stops flying ragdolls: (centre, size) of its collider, or None.
+SET_BACKS = {"park": ([0, 0.5, 11.0], [16.5, 1.0, 0.1]), "gym": ([0, 1.6, 11.2], [16, 3.2, 0.3]),
+             "city": ([0, 3, 13.5], [16, 6, 2.5]), "beach": None}
+
+
+# The sun and the sky light a floor brightly: its pattern is toned down to stay readable.
+FLOOR_TINT = {"park": [0.8, 0.8, 0.8, 1], "gym": [0.74, 0.7, 0.68, 1], "city": [0.66, 0.66, 0.68, 1],
+              "beach": [0.64, 0.62, 0.58, 1]}
+
+
+def stage_of(n):
+    return STAGES[(n - 1) // 5 % len(STAGES)]
+
+
+def ground(stage):
+    # Deep enough that a knocked role lands on it rather than falling out of the world; the
+    # patterned floor is drawn on its top.
+    return {"name": "Ground", "transform": {"position": [0, -0.05, 15]},
+            "components": [{"type": "BoxCollider", "size": [14, 0.1, 38]},
+                           {"type": "MeshRenderer", "mesh": "floor", "texture": f"floor_{stage}", "offset": [0, 0.05, -15],
+                            "color": FLOOR_TINT[stage],
+                            "castShadows": False}]}
+
+
+def scenery(stage):
+    sky = {"name": "Sky", "transform": {"position": [0, 0, 6]},
+           "components": [{"type": "MeshRenderer", "mesh": "sky", "texture": f"sky_{stage}", "lit": False,
+                           "castShadows": False}]}
+    components = [{"type": "MeshRenderer", "mesh": f"set_{stage}", "texture": "palette", "color": [1, 1, 1, 1],
+                   "castShadows": False}]
+    if SET_BACKS[stage]:
+        centre, size = SET_BACKS[stage]
+        components.insert(0, {"type": "BoxCollider", "center": centre, "size": size})
+    return [sky, {"name": "Set", "components": components}]
 
 
 def role(name, pos, pose="Idle", variant="role", yaw=180, extra_components=None, children=None):
@@ -215,7 +227,7 @@ def bicycle(x, z, seat_top):
     # A rider faces the camera (-z): the front wheel is nearer the camera.
     frame = [0.2, 0.55, 0.85, 1]
     tyre = [0.15, 0.15, 0.17, 1]
-    return [solid("Saddle", [x, seat_top - 0.03, z + 0.05], [0.4, 0.06, 0.2], tyre),
+    return [solid("Saddle", [x, seat_top - 0.03, z - 0.06], [0.4, 0.06, 0.22], tyre),
             deco("SeatPost", [x, (seat_top - 0.06 + 0.32) / 2, z + 0.05], "box", frame, size=[0.05, seat_top - 0.38, 0.05]),
             deco("Frame", [x, 0.36, z - 0.18], "box", frame, size=[0.05, 0.05, 0.75]),
             deco("Fork", [x, 0.5, z - 0.5], "box", frame, size=[0.05, 0.5, 0.05]),
@@ -251,6 +263,10 @@ HALF_FOV_X = math.atan(math.tan(HALF_FOV_Y) * 9 / 16)
 WIDE_POSES = {"Xuanzhuan", "CemianNaqiang", "Bazhang", "Zhenyinvshen", "JinjiDuli", "Shuiluohan"}
 
 
+# Roles that a level's script turns to a wide pose (level 20 starts its slaps itself).
+SCRIPTED_WIDE = {"Sid_20", "Tex_20"}
+
+
 def framing_camera(spots):
     """spots: (x, y, z, reach) of each role's feet. Returns the camera position and Euler angles."""
     lo_x = min(p[0] - p[3] for p in spots)
@@ -263,8 +279,8 @@ def framing_camera(spots):
     fwd = (0.0, -math.sin(pitch), math.cos(pitch))
     centre = ((lo_x + hi_x) / 2, (lo_y + hi_y) / 2 - 0.15, (near_z + far_z) / 2)
     # Distance to the nearest roles so they fit the width with a margin, and the whole height.
-    d_w = (hi_x - lo_x) / 2 * 1.18 / math.tan(HALF_FOV_X) + (far_z - near_z) / 2
-    d_h = (hi_y - lo_y) / 2 * 1.6 / math.tan(HALF_FOV_Y) + (far_z - near_z) / 2
+    d_w = (hi_x - lo_x) / 2 * 1.25 / math.tan(HALF_FOV_X) + (far_z - near_z) / 2
+    d_h = (hi_y - lo_y) / 2 * 1.75 / math.tan(HALF_FOV_Y) + (far_z - near_z) / 2
     d = max(d_w, d_h, 3.2)
     pos = [round(centre[i] - fwd[i] * d, 3) for i in range(3)]
     return pos, [CAMERA_PITCH, 0, 0]
@@ -277,7 +293,8 @@ def role_spots(objects, origin=(0, 0, 0)):
         at = (origin[0] + p[0], origin[1] + p[1], origin[2] + p[2])
         if o.get("prefab", "").startswith("prefabs/role"):
             pose = o["components"][0].get("currentAnimation", "Idle")
-            out.append(at + (0.85 if pose in WIDE_POSES else 0.5,))
+            wide = pose in WIDE_POSES or o["name"] in SCRIPTED_WIDE
+            out.append(at + (0.95 if wide else 0.5,))
         elif o.get("tag") == "btn":
             out.append((at[0], 0.0, at[2], 0.3))  # the button must be in view to be punched
         out += role_spots(o.get("children", []), at)
@@ -292,10 +309,10 @@ def level(n, roles, props, manager="LevelManager", manager_fields=None, extra_co
         fields["CameraEularRotation"] = euler
     fields.update(manager_fields or {})
     return {"name": f"Level_{n}", "components": [fields] + (extra_components or []),
-            "children": [ground()] + props + roles}
+            "children": [ground(stage_of(n))] + scenery(stage_of(n)) + props + roles}
 
 
-VARIANTS = ["role", "role_red", "role_green", "role_yellow"]
+VARIANTS = ["role", "role_red", "role_green", "role_yellow", "role_purple", "role_orange"]
 
 
 def v(i):
@@ -308,8 +325,8 @@ def levels():
     L[2] = level(2, [role("Bob_2", [-0.5, 0, 6]), role("Tom_2", [0.5, 0, 6.4], "Tiaoxin", v(1))], [])
     L[3] = level(3, [role("Bob_3", [-0.9, 0, 6]), role("Tom_3", [0, 0, 6], "ZuoZhanli", v(1)),
                      role("Max_3", [0.9, 0, 6], "Sikao", v(2))], [])
-    L[4] = level(4, [role("Bob_4", [0, 0, 5.6], "Wobble"), role("Tom_4", [0.15, 0.3, 6.4], "Tiaoxin", v(1))],
-                 [platform("Step", 0.15, 6.5, 0.3, 1.2, 0.8)])
+    L[4] = level(4, [role("Bob_4", [0, 0, 5.6], "Wobble"), role("Tom_4", [0.4, 0.3, 6.4], "Tiaoxin", v(1))],
+                 [platform("Step", 0.3, 6.5, 0.3, 1.2, 0.8)])
     L[5] = level(5, [role("Ann_5", [-0.6, 0, 5.8], "KouJiao", v(3)), role("Ben_5", [-0.45, 0.4, 6.6], "Sikao", v(1)),
                      role("Cid_5", [0.7, 0, 6.4], "JieShou", v(2))],
                  [platform("Crate", -0.45, 6.7, 0.4, 0.8, 0.8, PLANK), box_at("Box_1", [0.1, 0.28, 5.9])])
@@ -326,20 +343,20 @@ def levels():
                   solid("Button", [-0.2, 0.6, 5.6], [0.2, 0.2, 0.1], [0.9, 0.2, 0.2, 1], tag="btn"),
                   platform("ButtonPost", -0.2, 5.65, 0.5, 0.1, 0.1)] + toilet(0.55, 7.2, 0.37),
                  extra_components=[{"type": "LevelTrigger_7", "door": "Door"}])
-    L[8] = level(8, [role("Ivy_8", [-0.55, 0, 5.8], "Qidao", v(3)), role("Jon_8", [0.05, 0, 6.6], "Idle", v(0)),
+    L[8] = level(8, [role("Ivy_8", [-0.55, 0, 5.8], "Qidao", v(3)), role("Jon_8", [0.05, 0, 6.6], "Idle", v(4)),
                      role("Kim_8", [0.55, 0, 7.4], "ZuoZuoGoushou", v(1))], [])
     L[9] = level(9, [role("Lou_9", [-0.7, 0, 5.8], "JieShou", v(2)), role("Mia_9", [0.7, 0, 5.8], "KouJiao", v(3)),
                      role("Ned_9", [0, 0.6, 7.4], "Zhenyinvshen", v(1))],
                  [platform("Stage", 0, 7.4, 0.6, 2.0, 1.2), box_at("Box_1", [0, 0.28, 6.2])])
     # A staircase leading away: each role that flies lands on the next one up.
-    L[10] = level(10, [role("Oda_10", [-0.2, 0, 5.6], "Tiaoxin", v(0)), role("Pam_10", [0.15, 0.45, 6.3], "Sikao", v(1)),
+    L[10] = level(10, [role("Oda_10", [-0.2, 0, 5.6], "Tiaoxin", v(4)), role("Pam_10", [0.15, 0.45, 6.3], "Sikao", v(1)),
                        role("Quin_10", [-0.15, 0.9, 7.0], "Qidao", v(2)), role("Rex_10", [0.2, 1.35, 7.7], "Wobble", v(3))],
                   [platform("Step_1", 0, 6.35, 0.45, 1.2, 0.7), platform("Step_2", 0, 7.05, 0.9, 1.2, 0.7),
                    platform("Step_3", 0, 7.75, 1.35, 1.2, 0.7)])
     # Level 11: the middle role spins on the spot until it is knocked down.
     L[11] = level(11, [role("Sam_11", [0, 0, 6.2], "Xuanzhuan", v(1),
                             extra_components=[{"type": "Level11_Role_RotateAni"}]),
-                       role("Tia_11", [-0.9, 0, 6.6], "Tiaoxin", v(2)), role("Uma_11", [0.3, 0, 6.9], "Idle", v(3))], [])
+                       role("Tia_11", [-0.9, 0, 6.6], "Tiaoxin", v(2)), role("Uma_11", [0.3, 0, 6.9], "Idle", v(5))], [])
     # Level 12: two roles ride turntables; each steps off its table when it falls, so the
     # ragdoll is not carried round by a parent that keeps turning.
     def turntable(name, x, z, rider):
@@ -351,13 +368,13 @@ def levels():
     L[12] = level(12, [], [turntable("Turntable_1", -0.6, 6.4, role("Vic_12", [0, 0, 0], "Sikao", v(2))),
                            turntable("Turntable_2", 0.7, 6.0, role("Wes_12", [0, 0, 0], "Xuanzhuan", v(3)))])
     L[12]["components"][0]["roles"] = ["Turntable_1/Vic_12", "Turntable_2/Wes_12"]
-    L[13] = level(13, [role("Xan_13", [-0.5, 0, 5.8], "Dadishu", v(0)), role("Yul_13", [-0.3, 0, 6.5], "Sikao", v(1)),
+    L[13] = level(13, [role("Xan_13", [-0.5, 0, 5.8], "Dadishu", v(4)), role("Yul_13", [-0.3, 0, 6.5], "Sikao", v(1)),
                        role("Zed_13", [0.6, 0, 6.2], "Bangqiu", v(2))],
                   [box_at("Box_1", [0.2, 0.28, 6.9]), box_at("Box_2", [-1.0, 0.28, 6.5])])
     L[14] = level(14, [role("Abe_14", [0, 1.2, 6.4], "JinjiDuli", v(3)), role("Bea_14", [-0.9, 0, 6.0], "Niaoji", v(1)),
                        role("Cal_14", [0.9, 0, 6.0], "Juepigu", v(2))],
                   [platform("Pillar", 0, 6.4, 1.2, 0.6, 0.6)])
-    L[15] = level(15, [role("Dot_15", [-0.45, 0, 3.3], "Idle", v(0)), role("Eli_15", [0.45, 0, 3.6], "Idle", v(2))],
+    L[15] = level(15, [role("Dot_15", [-0.45, 0, 3.3], "Idle", v(5)), role("Eli_15", [0.45, 0, 3.6], "Idle", v(2))],
                   [{"name": "UFO", "transform": {"position": [-3.0, 4.0, 4.0]},
                     "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.35, "size": [1.3, 0.4, 1.3],
                                     "color": [0.7, 0.75, 0.85, 1]}],
@@ -367,10 +384,10 @@ def levels():
                   manager="Level_15",
                   manager_fields={"UFO": "UFO", "CameraPostion": [0, 2.5, -1.6], "CameraEularRotation": [8, 0, 0]})
     L[16] = level(16, [role("Fay_16", [-0.95, 0, 6.0], "CemianNaqiang", v(1)), role("Gil_16", [-0.3, 0.2, 6.7], "Qiche", v(2)),
-                       role("Hum_16", [0.6, 0.535, 7.2], "Shuiluohan", v(3))],
+                       role("Hum_16", [0.6, 0.55, 7.2], "Shuiluohan", v(3))],
                   [platform("Ledge", 0.6, 7.25, 0.5, 2.0, 0.8), box_at("Box_1", [0.3, 0.28, 5.9])] + bicycle(-0.3, 6.7, 0.68),
                   manager="Level_16")
-    L[17] = level(17, [role("Ida_17", [-0.65, 0, 5.8], "Houkongfan", v(0)), role("Jed_17", [-0.15, 0, 6.5], "Idle", v(1)),
+    L[17] = level(17, [role("Ida_17", [-0.65, 0, 5.8], "Houkongfan", v(0)), role("Jed_17", [-0.15, 0, 6.5], "Idle", v(5)),
                        role("Kay_17", [0.3, 0, 7.2], "Tiaoxin", v(2)), role("Lex_17", [0.75, 0, 7.9], "Sikao", v(3))],
                   [])
     # Level 18: a fence with a door that swings right round behind it.
@@ -381,21 +398,21 @@ def levels():
                     "children": [solid("Panel", [0.45, 1.2, 0], [0.9, 2.4, 0.06], WOOD_DARK)]},
                    solid("Button", [0.9, 0.6, 5.6], [0.2, 0.2, 0.1], [0.2, 0.5, 0.9, 1], tag="btn"),
                    platform("ButtonPost", 0.9, 5.65, 0.5, 0.1, 0.1), box_at("Box_1", [1.5, 0.28, 5.4])]
-                  + high_bar(-0.8, 5.6, 2.14),
+                  + high_bar(-0.8, 5.6, 2.22),
                   extra_components=[{"type": "LevelTrigger_18", "door": "Door"}])
     L[19] = level(19, [role("Ody_19", [0, 0, 5.8], "Tiaoxin", v(2)), role("Pia_19", [-0.2, 0.4, 6.5], "KouJiao", v(3)),
-                       role("Qas_19", [-0.4, 0.8, 7.2], "Sikao", v(0)), role("Rua_19", [0.9, 0, 6.0], "JieShou", v(1))],
+                       role("Qas_19", [-0.4, 0.8, 7.2], "Sikao", v(5)), role("Rua_19", [0.9, 0, 6.0], "JieShou", v(1))],
                   [platform("Step_1", -0.2, 6.55, 0.4, 0.8, 0.7), platform("Step_2", -0.4, 7.25, 0.8, 0.8, 0.7),
                    box_at("Box_1", [0.75, 0.28, 6.6])])
-    L[20] = level(20, [role("Sid_20", [-0.35, 0, 6.3], "Idle", v(1), yaw=90),
+    L[20] = level(20, [role("Sid_20", [-0.35, 0, 6.3], "Idle", v(4), yaw=90),
                        role("Tex_20", [0.35, 0, 6.3], "Idle", v(2), yaw=270)], [], manager="Level_20")
 
     return L
 
 
 def main():
-    for name, (shirt, pants) in ROLE_COLOURS.items():
-        write(os.path.join(PREFABS, f"{name}.json"), role_rig(shirt, pants))
+    for name, trousers in ROLE_LOOKS.items():
+        write(os.path.join(PREFABS, f"{name}.json"), role_rig(name, trousers))
     write(os.path.join(PREFABS, "box.json"), wooden_box())
     effects()
     for n, lv in levels().items():
