@@ -1,5 +1,6 @@
 // Joints between two bodies.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <stdexcept>
 
@@ -117,6 +118,26 @@ bool PhysicsWorld::destroyJoint(JointId id) {
   if (!j) return false;
   impl_->destroyJointRecord(*j);
   return true;
+}
+
+float PhysicsWorld::jointGap(JointId id) const {
+  const JointRecord* j = impl_->find(id);
+  assert(j && "stale or null JointId");
+  if (!j) return 0;
+  btTransform a, b;
+  if (auto* hinge = dynamic_cast<const btHingeConstraint*>(j->constraint.get())) {
+    a = hinge->getAFrame();
+    b = hinge->getBFrame();
+  } else if (auto* cone = dynamic_cast<const btConeTwistConstraint*>(j->constraint.get())) {
+    a = cone->getAFrame();
+    b = cone->getBFrame();
+  } else {
+    return 0;
+  }
+  const btTypedConstraint& c = *j->constraint;
+  btVector3 pa = c.getRigidBodyA().getCenterOfMassTransform() * a.getOrigin();
+  btVector3 pb = c.getRigidBodyB().getCenterOfMassTransform() * b.getOrigin();
+  return (pa - pb).length();
 }
 
 bool PhysicsWorld::isValid(JointId id) const { return impl_->find(id) != nullptr; }

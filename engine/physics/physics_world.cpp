@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <stdexcept>
@@ -90,7 +91,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
   w.dispatcher = std::make_unique<CollisionDispatcher>(w.config.get());
   w.broadphase = std::make_unique<btDbvtBroadphase>();
   w.solver = std::make_unique<ConstraintSolver>();
-  w.world = std::make_unique<DynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get());
+  w.world = std::make_unique<DynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get(),
+                                            &w.pairFilter);
   w.world->getPairCache()->setOverlapFilterCallback(&w.pairFilter);
   w.world->setInternalTickCallback(&Impl::preTick, &w, true);
   w.world->setInternalTickCallback(&Impl::postTick, &w, false);
@@ -146,6 +148,24 @@ void PhysicsWorld::step(float fixedDt) {
 
 const std::vector<ContactEvent>& PhysicsWorld::contactsBegun() const { return impl_->begun; }
 const std::vector<BodyId>& PhysicsWorld::movedBodies() const { return impl_->moved; }
+
+std::vector<PhysicsWorld::StaticOverlap> PhysicsWorld::staticOverlaps() const {
+  const Impl& w = *impl_;
+  std::vector<StaticOverlap> out;
+  for (int m = 0; m < w.dispatcher->getNumManifolds(); ++m) {
+    const btPersistentManifold* manifold = w.dispatcher->getManifoldByIndexInternal(m);
+    if (w.world->isPredictive(manifold)) continue;  // a sweep's guess, not a contact
+    const auto* a = static_cast<const BodyRecord*>(manifold->getBody0()->getUserPointer());
+    const auto* b = static_cast<const BodyRecord*>(manifold->getBody1()->getUserPointer());
+    if (!a || !b) continue;
+    if (a->isStatic) std::swap(a, b);
+    if (!a->isDynamic() || !b->isStatic) continue;
+    float depth = 0;
+    for (int p = 0; p < manifold->getNumContacts(); ++p) depth = std::max(depth, -manifold->getContactPoint(p).getDistance());
+    if (manifold->getNumContacts() > 0) out.push_back({a->id, b->id, depth});
+  }
+  return out;
+}
 
 void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
   if (!CollisionLayers::isValid(a) || !CollisionLayers::isValid(b))

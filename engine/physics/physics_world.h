@@ -58,6 +58,16 @@ class PhysicsWorld {
   // out. Cheap to walk for copying poses back to their owners.
   const std::vector<BodyId>& movedBodies() const;
 
+  // How far dynamic bodies sink into static ones: for every such pair in contact at the last
+  // step's collision detection, the depth of its deepest point (metres, positive when they
+  // overlap). A measure for tests and tuning, not for play: it walks every contact.
+  struct StaticOverlap {
+    BodyId body;        // the dynamic one
+    BodyId staticBody;
+    float depth;
+  };
+  std::vector<StaticOverlap> staticOverlaps() const;
+
   // --- Layers ------------------------------------------------------------------------------
   void setLayersCollide(int layerA, int layerB, bool collide);
   bool layersCollide(int layerA, int layerB) const;
@@ -139,6 +149,9 @@ class PhysicsWorld {
   JointId createConeTwistJoint(const ConeTwistJointDef& def);
   JointId createHingeJoint(const HingeJointDef& def);
   bool destroyJoint(JointId id);
+  // How far apart the joint's pivot on its first body and the one on its second have drifted
+  // (metres; 0 where the joint holds exactly).
+  float jointGap(JointId id) const;
   bool isValid(JointId id) const;
   int jointCount() const;
 

@@ -82,6 +82,7 @@ struct PhysicsWorld::Impl {
   // the world holds now, so that stepping it allocates nothing.
   void reserveForSize();
 
+
   static void preTick(btDynamicsWorld* world, btScalar dt);
   static void postTick(btDynamicsWorld* world, btScalar dt);
 };
