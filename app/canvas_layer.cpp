@@ -28,12 +28,17 @@ struct ScreenRect {
   Rect bounds;  // axis-aligned box around the turned corners
 };
 
+// Rounding noise of the world matrices (the canvas stands at the screen's centre, a thousand
+// pixels out) must not tip a text's pixel-snapped baseline or its size: screen values go to a
+// 1/256 grid.
+float snap(float v) { return std::round(v * 256.0f) / 256.0f; }
+
 ScreenRect project(engine::ui::RectTransform& rt, const engine::ui::CanvasCamera& cam) {
   std::array<Vec3, 4> w = rt.worldCorners();  // bottom-left, top-left, top-right, bottom-right
   Vec2 p[4];
   for (int i = 0; i < 4; ++i) {
     Vec3 s = cam.worldToScreenPoint(w[i]);
-    p[i] = {s.x, s.y};
+    p[i] = {snap(s.x), snap(s.y)};
   }
   Vec2 across = p[3] - p[0], up = p[1] - p[0];
   float width = std::sqrt(across.x * across.x + across.y * across.y);
@@ -119,7 +124,7 @@ void CanvasLayer::drawTree(engine::SceneObject& object, const engine::ui::Canvas
         const engine::Transform& t = rt->transform();
         Vec3 a = camera.worldToScreenPoint(t.transformPoint({0, 0, 0}));
         Vec3 b = camera.worldToScreenPoint(t.transformPoint({0, 1, 0}));
-        float pixelsPerUnit = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+        float pixelsPerUnit = snap(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)));
         engine::TextStyle style;
         style.size = text->fontSize * pixelsPerUnit;
         style.color = color;

@@ -69,7 +69,20 @@ CanvasCamera Canvas::camera() const {
   return cam;
 }
 
+void Canvas::placeOnScreen() {
+  if (!isRootCanvas()) return;
+  Transform& t = transform();
+  Vec2 screen = screenSize();
+  float f = scaleFactor();
+  Vec3 centre{screen.x / 2, screen.y / 2, t.position().z};
+  Vec3 scale{f, f, f};
+  // Unchanged most frames; a write would only disturb what watches the transform.
+  if (t.position() != centre) t.setPosition(centre);
+  if (t.localScale() != scale) t.setLocalScale(scale);
+}
+
 void Canvas::onEnable() {
+  placeOnScreen();
   if (UiSystem* s = engine().system<UiSystem>()) s->addCanvas(*this);
 }
 

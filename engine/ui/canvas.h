@@ -8,8 +8,10 @@
 // 1 matches the height instead; values between blend the two logarithmically.
 //
 // The canvas's own object carries the root rect transform; its rectangle is the canvas size.
-// The canvas camera looks along the canvas object's +z and spans its rectangle exactly, so a
-// screen point maps to the canvas plane whatever pose the canvas object has.
+// A root canvas is a screen canvas: its world coordinates are screen pixels from the bottom-left
+// corner, its root placed at the screen's centre and scaled by the scale factor; layouts below it
+// stay in canvas units. The canvas camera looks along the canvas object's +z and spans its
+// rectangle exactly, so a screen point maps to the canvas plane whatever pose the canvas has.
 #include "engine/math/mat4.h"
 #include "engine/math/rect.h"
 #include "engine/scene/component.h"
@@ -47,6 +49,9 @@ class Canvas : public Component {
   RectTransform* rectTransform() const;
   // True when no canvas above this one contains it.
   bool isRootCanvas() const;
+  // A root canvas's object to the screen's centre at the scale factor (nothing for a nested one);
+  // done on activation and at every frame's layout pass, so a resized screen moves it along.
+  void placeOnScreen();
 
   void onEnable() override;
   void onDisable() override;

@@ -99,6 +99,12 @@ void RectTransform::sync() {
 }
 
 void RectTransform::syncSelf() {
+  // A screen canvas's root stands where its canvas puts it, not at an anchored position.
+  if (!parentRect())
+    if (Canvas* own = object().getComponent<Canvas>(); own && own->enabled()) {
+      own->placeOnScreen();
+      return;
+    }
   Transform& t = transform();
   Vec3 lp = t.localPosition();
   if (hasWritten_ && (lp.x != written_.x || lp.y != written_.y)) {

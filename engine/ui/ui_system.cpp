@@ -58,7 +58,8 @@ const std::vector<Canvas*>& UiSystem::canvases() {
 void UiSystem::syncLayouts() {
   for (Canvas* c : canvases())
     if (c->isRootCanvas()) {
-      // The canvas's own rectangle first; everything below is synced top-down from it.
+      // The canvas's own place and rectangle first; everything below is synced top-down from it.
+      c->placeOnScreen();
       if (RectTransform* rt = c->rectTransform()) rt->sync();
       for (Transform* child : c->transform().children()) syncTree(child->object());
     }

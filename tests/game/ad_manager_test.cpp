@@ -1,6 +1,8 @@
 // The ad manager's creation, start, host calls, gates and stored callbacks.
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas.h"
+
 #include "ad_harness.h"
 
 using namespace game;
@@ -107,6 +109,31 @@ TEST(AdManagerStart, FindsItsPartsSeatsTheBannerAndRequestsIt) {
   auto* rect = ads.bannerTest()->getComponent<engine::ui::RectTransform>();
   ASSERT_NE(rect, nullptr);
   EXPECT_FLOAT_EQ(ads.bannerTest()->transform().position().y, rect->rect().height / 2);
+}
+
+// The screen canvas's world space is screen pixels from the bottom-left: at the reference size
+// the banner placeholder's lower edge is the screen's bottom. At half the size its centre goes
+// to the same 80 (half its height in canvas units), so its 80-pixel strip starts 40 up.
+TEST(AdManagerStart, TheBannerPlaceholderSitsOnTheScreensBottomAtTheReferenceSize) {
+  struct Case {
+    int w, h;
+    float lowerEdge;
+  } cases[] = {{1080, 1920, 0}, {540, 960, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    AdHarness h;
+    h.e().input().screenWidth = c.w;
+    h.e().input().screenHeight = c.h;
+    ADManager& ads = h.create();
+    h.frames(3);
+    auto* rect = ads.bannerTest()->getComponent<engine::ui::RectTransform>();
+    std::array<engine::Vec3, 4> corners = rect->worldCorners();
+    EXPECT_NEAR(corners[0].y, c.lowerEdge, 1e-3);
+    EXPECT_NEAR(corners[0].x, 0, 1e-3) << "it spans the screen's width";
+    EXPECT_NEAR(corners[3].x, c.w, 1e-3);
+    engine::Vec3 onScreen = rect->canvas()->camera().worldToScreenPoint(corners[0]);
+    EXPECT_NEAR(onScreen.y, c.lowerEdge, 1e-3) << "drawn where its world corner says";
+  }
 }
 
 TEST(AdManagerStart, ShowsTheLogoForTwoAndAHalfSecondsOnlyInDomesticMode) {

@@ -59,10 +59,11 @@ TEST_F(PanelTest, SettingsOverTheGamePageShowBackAndSkipOnTheTallCard) {
   EXPECT_TRUE(panel().btnClose->object().activeSelf());
   EXPECT_EQ(spriteName(panel().bg->sprite), "setting_bg_game");
   EXPECT_EQ(panel().bg->object().getComponent<engine::ui::RectTransform>()->size(), engine::Vec2(800, 1000));
-  // What hangs from the card's top edge moved up with it.
+  // What hangs from the card's top edge moved up with it (world y in screen pixels: the
+  // screen's middle is 960).
   float closeY = panel().btnClose->object().getComponent<engine::ui::RectTransform>()->worldCorners()[1].y;
-  EXPECT_FLOAT_EQ(topOfBg(), 500);
-  EXPECT_FLOAT_EQ(closeY, 500 - 55 + 45);
+  EXPECT_FLOAT_EQ(topOfBg(), 960 + 500);
+  EXPECT_FLOAT_EQ(closeY, 960 + 500 - 55 + 45);
 
   // Back: the panel closes itself, the level page comes back.
   s.watch({EventName::BACK_TO_LEVELPAGE});
@@ -76,7 +77,7 @@ TEST_F(PanelTest, SettingsOverTheGamePageShowBackAndSkipOnTheTallCard) {
   openSettings();
   EXPECT_EQ(spriteName(panel().bg->sprite), "setting_bg_level");
   EXPECT_FALSE(panel().btnBack->object().activeSelf());
-  EXPECT_FLOAT_EQ(topOfBg(), 350);
+  EXPECT_FLOAT_EQ(topOfBg(), 960 + 350);
 }
 
 TEST_F(PanelTest, TheSwitchesToggleTheStoreAndShowTheNewState) {

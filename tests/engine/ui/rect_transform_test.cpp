@@ -28,6 +28,7 @@ void expectCorners(RectTransform& rt, std::array<Vec3, 4> want) {
   }
 }
 
+// The screen canvas's world space is screen pixels from the bottom-left at every scale.
 TEST(CanvasScale, MatchesTheScreenWidthByDefaultAndTheHeightOnRequest) {
   struct Case {
     int w, h;
@@ -44,9 +45,11 @@ TEST(CanvasScale, MatchesTheScreenWidthByDefaultAndTheHeightOnRequest) {
   };
   for (const Case& c : cases) {
     UiWorld w(c.w, c.h);
-    w.build(canvasWith(""));
+    w.build(canvasWith(R"({"name": "Full", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                            "sizeDelta": [0, 0]}]})"));
     Canvas& canvas = w.get<Canvas>("/Canvas");
     canvas.matchWidthOrHeight = c.match;
+    w.e->frame(0);  // the layout pass places the canvas for its new match
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4);
     EXPECT_NEAR(canvas.size().x, c.size.x, 1e-2);
@@ -54,6 +57,8 @@ TEST(CanvasScale, MatchesTheScreenWidthByDefaultAndTheHeightOnRequest) {
     Vec2 root = w.get<RectTransform>("/Canvas").size();
     EXPECT_NEAR(root.x, c.size.x, 1e-2) << "the canvas's own rectangle is the canvas size";
     EXPECT_NEAR(root.y, c.size.y, 1e-2);
+    float W = static_cast<float>(c.w), H = static_cast<float>(c.h);
+    expectCorners(w.get<RectTransform>("/Canvas/Full"), {{{0, 0, 0}, {0, H, 0}, {W, H, 0}, {W, 0, 0}}});
   }
 }
 
@@ -67,12 +72,13 @@ TEST(RectTransformCorners, FollowAnchorsPivotSizeAndPosition) {
      "children": [{"name": "Half", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0.5, 1],
                                                    "pivot": [0, 0], "sizeDelta": [0, 0]}]}]}
   )"));
-  // bottom-left, top-left, top-right, bottom-right
-  expectCorners(w.get<RectTransform>("/Canvas/Centred"), {{{-90, -30, 0}, {-90, 70, 0}, {110, 70, 0}, {110, -30, 0}}});
+  // bottom-left, top-left, top-right, bottom-right, in screen pixels: the canvas's centre is the
+  // screen's (540, 960)
+  expectCorners(w.get<RectTransform>("/Canvas/Centred"), {{{450, 930, 0}, {450, 1030, 0}, {650, 1030, 0}, {650, 930, 0}}});
   EXPECT_EQ(w.get<RectTransform>("/Canvas/Inset").size(), Vec2(1060, 1880));
-  expectCorners(w.get<RectTransform>("/Canvas/Inset"), {{{-530, -940, 0}, {-530, 940, 0}, {530, 940, 0}, {530, -940, 0}}});
-  expectCorners(w.get<RectTransform>("/Canvas/TopRight"), {{{435, 905, 0}, {435, 955, 0}, {535, 955, 0}, {535, 905, 0}}});
-  expectCorners(w.get<RectTransform>("/Canvas/TopRight/Half"), {{{435, 905, 0}, {435, 955, 0}, {485, 955, 0}, {485, 905, 0}}});
+  expectCorners(w.get<RectTransform>("/Canvas/Inset"), {{{10, 20, 0}, {10, 1900, 0}, {1070, 1900, 0}, {1070, 20, 0}}});
+  expectCorners(w.get<RectTransform>("/Canvas/TopRight"), {{{975, 1865, 0}, {975, 1915, 0}, {1075, 1915, 0}, {1075, 1865, 0}}});
+  expectCorners(w.get<RectTransform>("/Canvas/TopRight/Half"), {{{975, 1865, 0}, {975, 1915, 0}, {1025, 1915, 0}, {1025, 1865, 0}}});
   EXPECT_EQ(w.get<RectTransform>("/Canvas/TopRight").rect(), (Rect{-100, -50, 100, 50}));
 }
 
@@ -83,9 +89,10 @@ TEST(RectTransformCorners, CarryTheTransformsRotationAndScale) {
      "components": [{"type": "RectTransform", "sizeDelta": [100, 50], "anchoredPosition": [100, 0]}]}
   )"));
   // 2x wide, then a quarter turn counter-clockwise about z: the bottom-left corner (-100, -25)
-  // of the scaled rectangle ends up at (25, -100) around the pivot.
+  // of the scaled rectangle ends up at (25, -100) around the pivot, 100 right of the screen's
+  // centre.
   expectCorners(w.get<RectTransform>("/Canvas/Turned"),
-                {{{125, -100, 0}, {75, -100, 0}, {75, 100, 0}, {125, 100, 0}}});
+                {{{665, 860, 0}, {615, 860, 0}, {615, 1060, 0}, {665, 1060, 0}}});
 }
 
 TEST(RectTransformPosition, AdoptsOutsideMovesAndKeepsAnchorsWhenTheParentResizes) {
@@ -173,7 +180,7 @@ TEST(ImageNativeSize, TakesTheSpritesPixelSizeAndStaysAnchoredWhereItWas) {
   EXPECT_EQ(rt.size(), Vec2(640, 480));
   EXPECT_EQ(rt.anchorMin(), Vec2(0.5f, 0.5f));
   EXPECT_EQ(rt.anchorMax(), Vec2(0.5f, 0.5f));
-  expectCorners(rt, {{{-320, -240, 0}, {-320, 240, 0}, {320, 240, 0}, {320, -240, 0}}});
+  expectCorners(rt, {{{220, 720, 0}, {220, 1200, 0}, {860, 1200, 0}, {860, 720, 0}}});
 }
 
 TEST(SliderValue, IsClampedAndDrivesTheFill) {
@@ -190,7 +197,7 @@ TEST(SliderValue, IsClampedAndDrivesTheFill) {
     float want = std::fmin(1, std::fmax(0, v));
     EXPECT_EQ(s.value(), want);
     EXPECT_NEAR(fill.size().x, 400 * want, 1e-3);
-    EXPECT_NEAR(fill.worldCorners()[0].x, -200, 1e-3) << "the fill grows from the left edge";
+    EXPECT_NEAR(fill.worldCorners()[0].x, 540 - 200, 1e-3) << "the fill grows from the left edge";
   }
 }
 
@@ -207,16 +214,16 @@ TEST(ScrollContentLayout, StacksActiveChildrenFromTheTopAndFitsItsHeight) {
      ]}
   )"));
   w.e->frame(1.0 / 60);
-  // Content's top edge is the canvas's top (960); children stack down from it.
+  // Content's top edge is the screen's top (1920); children stack down from it.
   auto top = [&](const char* p) { return w.get<RectTransform>(p).worldCorners()[1]; };
-  EXPECT_EQ(top("/Canvas/Content/A"), Vec3(-300, 940, 0));
-  EXPECT_EQ(top("/Canvas/Content/B"), Vec3(-200, 830, 0));
-  EXPECT_EQ(top("/Canvas/Content/C"), Vec3(-300, 620, 0));
+  EXPECT_EQ(top("/Canvas/Content/A"), Vec3(240, 1900, 0));
+  EXPECT_EQ(top("/Canvas/Content/B"), Vec3(340, 1790, 0));
+  EXPECT_EQ(top("/Canvas/Content/C"), Vec3(240, 1580, 0));
   EXPECT_EQ(w.get<RectTransform>("/Canvas/Content").size(), Vec2(800, 20 + 100 + 10 + 200 + 10 + 50 + 5));
 
   // Showing the hidden child makes room for it at once.
   w.at("/Canvas/Content/Hidden").setActive(true);
-  EXPECT_EQ(top("/Canvas/Content/B"), Vec3(-200, 830 - 1009, 0));
+  EXPECT_EQ(top("/Canvas/Content/B"), Vec3(340, 1790 - 1009, 0));
 }
 
 }  // namespace
