@@ -69,7 +69,11 @@ void addRenderCommands(CommandTable& t) {
     GameView& view = scenarioView(s);
     view.render(s.engine());
     engine::RenderStats st = view.stats();
-    s.print("render drawCalls=" + std::to_string(st.drawCalls) + " triangles=" + std::to_string(st.triangles));
+    // The main pass and the canvas first; the depth-only passes apart.
+    s.print("render drawCalls=" + std::to_string(st.drawCalls) + " triangles=" + std::to_string(st.triangles) +
+            " shadowDrawCalls=" + std::to_string(st.shadowDrawCalls) +
+            " shadowTriangles=" + std::to_string(st.shadowTriangles) +
+            " depthDrawCalls=" + std::to_string(st.depthDrawCalls));
   };
 }
 

@@ -3,6 +3,7 @@
 // work, not just queuing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -165,8 +166,11 @@ struct BusyLevel {
   }
 };
 
+// Arg: 1 with the sun's shadow map, 0 without, to weigh what the shadows cost.
 void BM_BusyLevelFrame(benchmark::State& state) {
   BusyLevel level;
+  level.view.scene().shadowSettings.enabled = state.range(0) != 0;
+  level.view.render(level.e);
   std::size_t before = bench::allocationCount();
   for (auto _ : state) {
     level.view.render(level.e);
@@ -176,6 +180,8 @@ void BM_BusyLevelFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bench::allocationCount() - before), benchmark::Counter::kAvgIterations);
   state.counters["drawCalls"] = level.view.stats().drawCalls;
   state.counters["triangles"] = level.view.stats().triangles;
+  state.counters["shadowDrawCalls"] = level.view.stats().shadowDrawCalls;
+  state.counters["shadowTriangles"] = level.view.stats().shadowTriangles;
   state.counters["meshes"] = static_cast<double>(level.view.scene().list().meshes().size());
   state.counters["particles"] = static_cast<double>(level.view.scene().list().particles().size());
   if (const char* shot = std::getenv("KA_BENCH_LEVEL_SCREENSHOT")) level.view.saveScreenshot(shot);
@@ -200,7 +206,7 @@ void BM_EveryLevelFrame(benchmark::State& state) {
     std::unique_ptr<game::GameRun> game;
   };
   std::vector<std::unique_ptr<Run>> runs;
-  int most = 0, worst = 0, total = 0;
+  int most = 0, worst = 0, total = 0, mostShadow = 0, mostTriangles = 0;
   for (int level = 1; level <= kLevels; ++level) {
     auto run = std::make_unique<Run>();
     run->prefs.setInt("LastLevelID", level);
@@ -212,6 +218,8 @@ void BM_EveryLevelFrame(benchmark::State& state) {
     for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
     view.render(e);
     int calls = view.stats().drawCalls;
+    mostShadow = std::max(mostShadow, view.stats().shadowDrawCalls);
+    mostTriangles = std::max(mostTriangles, view.stats().triangles);
     total += calls;
     if (calls > most) most = calls, worst = level;
     runs.push_back(std::move(run));
@@ -225,6 +233,8 @@ void BM_EveryLevelFrame(benchmark::State& state) {
   state.counters["maxDrawCalls"] = most;
   state.counters["maxDrawCallsLevel"] = worst;
   state.counters["meanDrawCalls"] = static_cast<double>(total) / kLevels;
+  state.counters["maxShadowDrawCalls"] = mostShadow;
+  state.counters["maxTriangles"] = mostTriangles;
   // Engines end in reverse order of making, as the run-wide "current engine" expects.
   while (!runs.empty()) runs.pop_back();
 }
@@ -241,6 +251,6 @@ void BM_BusyLevelGather(benchmark::State& state) {
 
 BENCHMARK(BM_BusyLevelClearOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyLevelGather)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BusyLevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyLevelFrame)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

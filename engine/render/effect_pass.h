@@ -1,6 +1,5 @@
 #pragma once
-// Blob shadows under casters and camera-facing particles: both soft discs, drawn blended
-// over the opaque scene with one instanced call each.
+// Camera-facing particles: soft discs, drawn blended over the opaque scene in one instanced call.
 #include <vector>
 
 #include "engine/math/mat4.h"
@@ -10,8 +9,6 @@
 
 namespace engine {
 
-class MeshPass;
-
 class EffectPass {
  public:
   EffectPass();
@@ -19,17 +16,14 @@ class EffectPass {
   EffectPass(const EffectPass&) = delete;
   EffectPass& operator=(const EffectPass&) = delete;
 
-  void drawShadows(const RenderList& list, const MeshPass& meshes, const Mat4& viewProj, RenderStats& stats);
   void drawParticles(const RenderList& list, const Mat4& viewProj, RenderStats& stats);
 
  private:
   void upload(const std::vector<float>& data);
 
-  ShaderProgram shadow_;
   ShaderProgram particle_;
-  GLint uShadowViewProj_, uShadowGround_, uShadowStrength_;
   GLint uParticleViewProj_, uParticleRight_, uParticleUp_;
-  GLuint corners_ = 0, instances_ = 0, shadowVao_ = 0, particleVao_ = 0;
+  GLuint corners_ = 0, instances_ = 0, particleVao_ = 0;
   std::size_t capacity_ = 0;  // bytes
   std::vector<float> data_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // The lit 3-D pass: meshes uploaded once, instances grouped by mesh and material and drawn
-// with one instanced call per group (per-instance world matrices in a stream buffer).
+// with one instanced call per group (per-instance world matrices in a stream buffer). The same
+// instances also go into depth-only passes (the sun's shadow map, the camera's depth texture),
+// grouped by mesh alone since depth needs no material.
 #include <cstdint>
 #include <vector>
 
@@ -10,13 +12,25 @@
 #include "engine/render/render_list.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/shader.h"
+#include "engine/render/viewport.h"
 
 namespace engine {
 
 class TextureCache;
 
+// What the lit pass reads from the passes before it. A texture of 0 is not there.
+struct LitPassInputs {
+  Mat4 lightViewProj;        // world to the shadow map's clip space
+  GLuint shadowMap = 0;      // depth compare texture
+  float shadowTexel = 0;     // world size of one shadow map texel
+  GLuint depthTexture = 0;   // the camera's depth, the viewport's size
+  PixelRect viewport;        // where the frame is drawn, in window pixels
+};
+
 class MeshPass {
  public:
+  enum class DepthSet { ShadowCasters, CameraDepth };
+
   MeshPass();
   ~MeshPass();
   MeshPass(const MeshPass&) = delete;
@@ -28,7 +42,13 @@ class MeshPass {
   // Local bounds of a live mesh; false for a stale id.
   bool bounds(MeshId id, Vec3& min, Vec3& max) const;
 
-  void draw(const RenderList& list, const Mat4& viewProj, TextureCache& textures, RenderStats& stats);
+  // Sorts the frame's instances and uploads their matrices, once per frame before any draw.
+  void prepare(const RenderList& list);
+  // Depth only, into whatever framebuffer is bound; adds its calls and triangles.
+  void drawDepth(DepthSet set, const Mat4& viewProj, int& drawCalls, int& triangles);
+  void draw(const RenderList& list, const Mat4& viewProj, const LitPassInputs& inputs, TextureCache& textures,
+            RenderStats& stats);
+  bool hasCasters() const { return casterCount_ > 0; }
 
  private:
   struct GpuMesh {
@@ -39,15 +59,26 @@ class MeshPass {
     Vec3 min, max;
   };
   const GpuMesh* find(MeshId id) const;
+  void bindInstances(std::size_t first) const;
 
   ShaderProgram program_;
+  ShaderProgram depth_;
   GLint uViewProj_, uColor_, uTex_, uLit_, uToLight_, uLightColor_, uSky_, uGround_;
+  GLint uPointCount_, uPointPos_, uPointColor_;
+  GLint uShadowOn_, uShadowMap_, uLightViewProj_, uShadowStrength_, uShadowOffset_, uShadowTexel_;
+  GLint uPattern_, uPatternColor_, uPatternScale_;
+  GLint uContactFade_, uDepthTex_, uViewport_, uDepthParams_;
+  GLint uDepthViewProj_;
   std::vector<GpuMesh> meshes_;
   std::vector<std::uint32_t> free_;
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;  // in instances
+  // The frame's instances in drawing order: the lit pass, then the casters, then the camera's
+  // depth set, one after the other in the instance buffer.
   std::vector<std::uint32_t> order_;
+  std::size_t litCount_ = 0, casterCount_ = 0, depthCount_ = 0;
   std::vector<float> instanceData_;
+  const RenderList* prepared_ = nullptr;
 };
 
 }  // namespace engine

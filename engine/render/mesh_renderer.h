@@ -14,11 +14,19 @@
 //     "color": [0.9, 0.3, 0.2, 1] or "#e64d33",
 //     "texture": "wood",         // content/sprites/wood.png, multiplied by the colour
 //     "lit": true,               // false: drawn in its colour as is
-//     "castShadows": true }      // a blob shadow on the ground below it
+//     "castShadows": true,       // casts the sun's shadow (every lit surface receives it)
+//     "pattern": "grid",         // none | grid | checker: lines or squares in world x-z
+//     "patternColor": "#00000040", "patternScale": 0.5,   // its colour (alpha blends), cell in m
+//     "contactFade": 0.3 }       // m: pattern and texture fade out where objects meet it
+//
+// "contactFade" reads the camera's depth texture, so it shows only on a camera whose
+// "depthTextureMode" is "depth" (GridDepthFix turns it on); a stage floor is the place for it:
+//   {"type": "MeshRenderer", "shape": "plane", "size": [12, 12], "color": "#8fb573",
+//    "pattern": "grid", "patternColor": "#ffffff55", "patternScale": 0.5, "contactFade": 0.35}
 //
 // Shapes are centred on the object's pivot (plus offset), y up; the object's own scale applies
-// on top. Renderers with the same shape parameters, colour, texture and "lit" draw in one
-// instanced call, so give look-alike parts identical values.
+// on top. Renderers with the same shape parameters and the same look (colour, texture, "lit",
+// pattern) draw in one instanced call, so give look-alike parts identical values.
 //
 // Lights. The first active directional Light is the sun: its transform's forward is the way
 // the light travels. Point lights (up to RenderList::kMaxPointLights at once, the first found)
@@ -33,6 +41,7 @@
 
 #include "engine/content/texture.h"
 #include "engine/math/rect.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_data.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
@@ -42,6 +51,12 @@ namespace engine {
 class TypeRegistry;
 
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+
+template <>
+struct EnumNames<SurfacePattern> {
+  static constexpr std::pair<SurfacePattern, const char*> entries[] = {
+      {SurfacePattern::None, "none"}, {SurfacePattern::Grid, "grid"}, {SurfacePattern::Checker, "checker"}};
+};
 
 template <>
 struct EnumNames<MeshShape> {
@@ -75,6 +90,10 @@ class MeshRenderer : public Component {
   std::shared_ptr<Texture> texture;
   bool lit = true;
   bool castShadows = true;
+  SurfacePattern pattern = SurfacePattern::None;
+  Color patternColor{0, 0, 0, 0.25f};
+  float patternScale = 1;
+  float contactFade = 0;
 
   // The shape's own placement inside the object: offset, then the shape's scale.
   Mat4 shapeMatrix() const;
@@ -93,6 +112,10 @@ class MeshRenderer : public Component {
     v("texture", texture);
     v("lit", lit);
     v("castShadows", castShadows);
+    v("pattern", pattern);
+    v("patternColor", patternColor);
+    v("patternScale", patternScale);
+    v("contactFade", contactFade);
   }
 };
 
@@ -110,7 +133,6 @@ class Light : public Component {
   Color color{1, 0.96f, 0.9f, 1};
   float intensity = 1;
   float range = 10;  // point lights: the distance at which they have faded out
-  float shadowGround = 0;
 
   template <typename V>
   void fields(V& v) {
@@ -118,7 +140,6 @@ class Light : public Component {
     v("color", color);
     v("intensity", intensity);
     v("range", range);
-    v("shadowGround", shadowGround);
   }
 };
 

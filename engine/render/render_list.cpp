@@ -20,6 +20,13 @@ void RenderList::clear() {
   clips_.clear();
   textStore_.clear();
   clipDepth_ = 0;
+  pointLightCount = 0;
+}
+
+bool RenderList::addPointLight(const PointLight& light) {
+  if (pointLightCount >= kMaxPointLights) return false;
+  pointLights[pointLightCount++] = light;
+  return true;
 }
 
 void RenderList::addMesh(MeshId mesh, const Material& material, const Mat4& world, bool castsShadow) {

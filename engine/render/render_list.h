@@ -47,12 +47,13 @@ struct HemisphereAmbient {
   Color ground{0.25f, 0.23f, 0.2f, 1};
 };
 
-// Soft dark discs on the plane y = groundY under every instance marked as a caster.
-struct BlobShadows {
-  float groundY = 0;
-  float strength = 0.45f;   // darkness right under a caster touching the ground
-  float fadeHeight = 4;     // height above ground at which the blob has faded out
-  float radiusScale = 1.1f; // blob radius relative to the caster's footprint
+// The sun's shadow map: every instance marked as a caster darkens the lit surfaces behind it
+// (as seen from the sun) over the view out to `distance` from the camera.
+struct SunShadows {
+  bool enabled = true;
+  float strength = 0.8f;  // share of the sun's light a shadow takes away
+  float distance = 25;    // metres from the camera that the map covers
+  int mapSize = 2048;     // texels along each side
 };
 
 struct MeshInstance {
@@ -114,7 +115,9 @@ class RenderList {
   PointLight pointLights[kMaxPointLights];
   int pointLightCount = 0;
   HemisphereAmbient ambient;
-  BlobShadows shadows;
+  SunShadows shadows;
+  // The camera renders its depth into a texture first, for materials with a contactFade.
+  bool depthTexture = false;
   Vec2 canvasSize{0, 0};  // (0,0): canvas units are viewport pixels
 
   void clear();

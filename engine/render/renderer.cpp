@@ -1,11 +1,15 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+
 #include "engine/render/canvas_pass.h"
+#include "engine/render/depth_target.h"
 #include "engine/render/effect_pass.h"
 #include "engine/render/font.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh_pass.h"
+#include "engine/render/sun_shadow.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/texture_cache.h"
 
@@ -19,12 +23,16 @@ Renderer::Renderer(GlContext& context, RendererSettings settings) : context_(con
   effects_ = std::make_unique<EffectPass>();
   canvas_ = std::make_unique<CanvasPass>();
   measure_ = std::make_unique<TextLayout>();
+  shadowMap_ = std::make_unique<DepthTarget>(true);
+  cameraDepth_ = std::make_unique<DepthTarget>(false);
 }
 
 Renderer::~Renderer() {
   // GL objects go while the context is still current.
   context_.makeCurrent();
   canvas_.reset();
+  cameraDepth_.reset();
+  shadowMap_.reset();
   effects_.reset();
   meshes_.reset();
   textures_.reset();
@@ -35,7 +43,6 @@ void Renderer::removeMesh(MeshId id) { meshes_->remove(id); }
 bool Renderer::hasMesh(MeshId id) const { return meshes_->contains(id); }
 
 void Renderer::beginFrame(Color clear) {
-  stats_ = {};
   int w = 0, h = 0;
   context_.drawableSize(w, h);
   viewport_ = letterbox(w, h);
@@ -55,6 +62,7 @@ void Renderer::beginFrame(Color clear) {
 
 void Renderer::renderClearOnly(Color clearColor) {
   context_.makeCurrent();
+  stats_ = {};
   beginFrame(clearColor);
 }
 
@@ -63,11 +71,21 @@ void Renderer::render(const RenderList& list) {
   // Between frames: forget GPU copies of textures nobody holds, cap the glyph atlas.
   if (++frame_ % 60 == 0) textures_->sweep();
   font_->trim(settings_.maxGlyphPages);
-  beginFrame(list.clearColor);
-  if (viewport_.width <= 0 || viewport_.height <= 0) return;
+  stats_ = {};
+  int w = 0, h = 0;
+  context_.drawableSize(w, h);
+  viewport_ = letterbox(w, h);
+  if (viewport_.width <= 0 || viewport_.height <= 0) {
+    beginFrame(list.clearColor);
+    return;
+  }
 
   float aspect = static_cast<float>(viewport_.width) / viewport_.height;
   Mat4 viewProj = list.camera.projection(aspect) * list.camera.view();
+  meshes_->prepare(list);
+  drawDepthPasses(list, aspect, viewProj);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  beginFrame(list.clearColor);
 
   // Opaque meshes. Faces wind clockwise seen from the front (left-handed).
   glEnable(GL_DEPTH_TEST);
@@ -77,7 +95,15 @@ void Renderer::render(const RenderList& list) {
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  meshes_->draw(list, viewProj, *textures_, stats_);
+  LitPassInputs inputs;
+  inputs.viewport = viewport_;
+  if (shadowed_) {
+    inputs.shadowMap = shadowMap_->texture();
+    inputs.lightViewProj = lightViewProj_;
+    inputs.shadowTexel = shadowTexel_;
+  }
+  if (list.depthTexture) inputs.depthTexture = cameraDepth_->texture();
+  meshes_->draw(list, viewProj, inputs, *textures_, stats_);
 
   // Blended effects over the scene: depth-tested, leaving depth untouched.
   glDisable(GL_CULL_FACE);
@@ -85,7 +111,6 @@ void Renderer::render(const RenderList& list) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
-  effects_->drawShadows(list, *meshes_, viewProj, stats_);
   effects_->drawParticles(list, viewProj, stats_);
 
   // Canvas on top.
@@ -94,6 +119,41 @@ void Renderer::render(const RenderList& list) {
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void Renderer::drawDepthPasses(const RenderList& list, float aspect, const Mat4& viewProj) {
+  shadowed_ = false;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  if (list.shadows.enabled && meshes_->hasCasters()) {
+    SunShadowView sun = fitSunShadow(list, aspect, *meshes_);
+    if (sun.valid) {
+      int size = std::clamp(list.shadows.mapSize, 16, 4096);
+      shadowMap_->begin(size, size);
+      // Both faces, pushed back by their slope: open shapes (quads, planes) cast too, and lit
+      // faces do not shadow themselves.
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 3.0f);
+      meshes_->drawDepth(MeshPass::DepthSet::ShadowCasters, sun.viewProj, stats_.shadowDrawCalls,
+                         stats_.shadowTriangles);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      lightViewProj_ = sun.viewProj;
+      shadowTexel_ = sun.texelWorld;
+      shadowed_ = true;
+    }
+  }
+  if (list.depthTexture) {
+    cameraDepth_->begin(viewport_.width, viewport_.height);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    int triangles = 0;
+    meshes_->drawDepth(MeshPass::DepthSet::CameraDepth, viewProj, stats_.depthDrawCalls, triangles);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 Vec2 Renderer::measureText(std::string_view utf8, float size, float maxWidth) {

@@ -1,6 +1,7 @@
 #pragma once
-// Draws a RenderList into the window of a GlContext: the 3-D scene inside a 9:16 viewport
-// with black bars around it, then blob shadows, particles and the canvas on top.
+// Draws a RenderList into the window of a GlContext: first the depth-only passes (the sun's
+// shadow map, the camera's depth texture when asked for), then the lit 3-D scene inside a 9:16
+// viewport with black bars around it, then particles and the canvas on top.
 // Destroy the Renderer before its GlContext.
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@ class EffectPass;
 class CanvasPass;
 class TextureCache;
 class TextLayout;
+class DepthTarget;
 
 struct RendererSettings {
   std::filesystem::path fontPath;  // empty: Font::defaultPath()
@@ -61,6 +63,7 @@ class Renderer {
 
  private:
   void beginFrame(Color clearColor);
+  void drawDepthPasses(const RenderList& list, float aspect, const Mat4& viewProj);
 
   GlContext& context_;
   RendererSettings settings_;
@@ -70,6 +73,11 @@ class Renderer {
   std::unique_ptr<EffectPass> effects_;
   std::unique_ptr<CanvasPass> canvas_;
   std::unique_ptr<TextLayout> measure_;
+  std::unique_ptr<DepthTarget> shadowMap_;
+  std::unique_ptr<DepthTarget> cameraDepth_;
+  Mat4 lightViewProj_;
+  float shadowTexel_ = 0;
+  bool shadowed_ = false;
   RenderStats stats_;
   PixelRect viewport_;
   int frame_ = 0;

@@ -45,6 +45,10 @@ std::size_t SceneRenderer::MaterialKeyHash::operator()(const MaterialKey& k) con
   h = mix(h, hashFloat(k.color.b));
   h = mix(h, hashFloat(k.color.a));
   h = mix(h, std::hash<const void*>()(k.texture));
+  h = mix(h, static_cast<std::size_t>(k.pattern));
+  h = mix(h, hashFloat(k.patternColor.a));
+  h = mix(h, hashFloat(k.patternScale));
+  h = mix(h, hashFloat(k.contactFade));
   return mix(h, k.lit ? 1 : 0);
 }
 
@@ -83,7 +87,7 @@ void SceneRenderer::gather(Engine& engine) {
   }
   list_.ambient = ambient_;
   list_.light = DirectionalLight{};
-  list_.shadows = BlobShadows{};
+  list_.shadows = shadowSettings;
   // Canvas units are the game's screen pixels, the space touches and the canvas camera use.
   const Input& input = engine.input();
   list_.canvasSize = {static_cast<float>(input.screenWidth), static_cast<float>(input.screenHeight)};
@@ -97,7 +101,9 @@ void SceneRenderer::gather(Engine& engine) {
     list_.camera.nearZ = cam->nearClipPlane;
     list_.camera.farZ = cam->farClipPlane;
     list_.clearColor = cam->backgroundColor;
+    list_.depthTexture = cam->depthTextureMode == DepthTextureMode::Depth;
   } else {
+    list_.depthTexture = false;
     // Nothing looks at the scene: only the canvas shows, over black.
     list_.camera = ViewCamera{};
     list_.clearColor = {0, 0, 0, 1};
@@ -123,12 +129,16 @@ void SceneRenderer::gatherObject(SceneObject& object) {
     if (!c->isActiveAndEnabled()) continue;
     if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
       addRenderer(*r);
-    } else if (auto* light = dynamic_cast<const Light*>(c.get()); light && !lightFound_) {
-      lightFound_ = true;
-      list_.light.direction = light->transform().forward();
+    } else if (auto* light = dynamic_cast<const Light*>(c.get())) {
       float i = std::max(light->intensity, 0.0f);
-      list_.light.color = {light->color.r * i, light->color.g * i, light->color.b * i, 1};
-      list_.shadows.groundY = light->shadowGround;
+      Color color{light->color.r * i, light->color.g * i, light->color.b * i, 1};
+      if (light->kind == LightKind::Point) {
+        if (i > 0 && light->range > 0) list_.addPointLight({light->transform().position(), color, light->range});
+      } else if (!lightFound_) {
+        lightFound_ = true;
+        list_.light.direction = light->transform().forward();
+        list_.light.color = color;
+      }
     }
   }
   for (Transform* child : object.transform().children()) gatherObject(child->object());
@@ -177,11 +187,17 @@ MeshId SceneRenderer::meshFor(const MeshRenderer& r) {
 }
 
 const Material& SceneRenderer::materialFor(const MeshRenderer& r) {
-  MaterialKey key{r.color, r.texture.get(), r.lit};
+  MaterialKey key{r.color, r.texture.get(), r.lit, r.pattern, r.patternColor, r.patternScale, r.contactFade};
   auto it = materials_.find(key);
   if (it == materials_.end()) {
     MaterialEntry entry;
-    entry.material = std::make_unique<Material>(Material{.color = r.color, .texture = r.texture, .lit = r.lit});
+    entry.material = std::make_unique<Material>(Material{.color = r.color,
+                                                         .texture = r.texture,
+                                                         .lit = r.lit,
+                                                         .pattern = r.pattern,
+                                                         .patternColor = r.patternColor,
+                                                         .patternScale = r.patternScale,
+                                                         .contactFade = r.contactFade});
     it = materials_.emplace(key, std::move(entry)).first;
   }
   it->second.lastUsed = frame_;

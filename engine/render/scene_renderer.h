@@ -4,7 +4,9 @@
 //
 // - the camera: Camera::main (the first active camera tagged "MainCamera"), its pose, field of
 //   view, clip planes and background colour; without one no 3-D object shows, over black;
-// - the sun: the first active Light; blob shadows fall on its shadowGround plane;
+// - the camera's depth texture mode: "depth" draws the depth texture that contactFade reads;
+// - the sun: the first active directional Light, and its shadow map; point lights: the first
+//   RenderList::kMaxPointLights active ones with some light to give;
 // - ambient light: the run's Environment, taken when first seen and again whenever a refresh
 //   has been requested since (Environment::requestAmbientRefresh);
 // - every active MeshRenderer with its world matrix; look-alike renderers share one mesh and
@@ -55,6 +57,8 @@ class SceneRenderer {
   void render(Engine& engine);
 
   const RenderList& list() const { return list_; }
+  // The sun's shadow map settings every gathered frame starts from (benchmarks switch it off).
+  SunShadows shadowSettings;
   RenderStats stats() const;
   Renderer& renderer() { return renderer_; }
 
@@ -81,6 +85,10 @@ class SceneRenderer {
     Color color;
     const Texture* texture = nullptr;
     bool lit = true;
+    SurfacePattern pattern = SurfacePattern::None;
+    Color patternColor;
+    float patternScale = 1;
+    float contactFade = 0;
     bool operator==(const MaterialKey&) const = default;
   };
   struct MaterialKeyHash {

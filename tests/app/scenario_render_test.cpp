@@ -49,7 +49,7 @@ TEST_F(ScenarioRenderTest, ScreenshotAndRenderStatsDrawTheRunAsItStands) {
   EXPECT_NE(out.str().find("[D] screenshot " + shot.string() + "\n"), std::string::npos) << out.str();
   std::smatch m;
   std::string text = out.str();
-  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\[D\] render drawCalls=(\d+) triangles=(\d+)\n)"))) << text;
+  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(\[D\] render drawCalls=(\d+) triangles=(\d+) shadowDrawCalls=(\d+) shadowTriangles=(\d+) depthDrawCalls=(\d+)\n)"))) << text;
   EXPECT_GT(std::stoi(m[1]), 0);
   EXPECT_GT(std::stoi(m[2]), 0);
 }

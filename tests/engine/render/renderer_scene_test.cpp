@@ -177,28 +177,126 @@ TEST_F(SceneTest, MaterialTexturesShowAndFollowTheirRevision) {
   EXPECT_TRUE(near(frame(list).at(90, 160), 0, 255, 0)) << "new pixels are uploaded again";
 }
 
-TEST_F(SceneTest, ShadowCastersGetADarkBlobOnTheGround) {
+// Where a world point lands in the 180 x 320 test image (y down).
+std::pair<int, int> pixelOf(const RenderList& list, Vec3 world) {
+  Vec3 p = (list.camera.projection(180.0f / 320) * list.camera.view()).multiplyPointProjective(world);
+  return {static_cast<int>((p.x * 0.5f + 0.5f) * 180), static_cast<int>((0.5f - p.y * 0.5f) * 320)};
+}
+
+TEST_F(SceneTest, TheSunsShadowMapDarkensTheGroundInTheCastersOwnShape) {
   MeshId ground = renderer->addMesh(makePlane(20, 20), "ground");
-  Material grey{{0.6f, 0.6f, 0.6f, 1}, nullptr, false};
+  Material grey{{0.6f, 0.6f, 0.6f, 1}, nullptr, true};
   list.camera.position = {0, 6, -6};
   list.camera.rotation = Quat::lookRotation(Vec3{0, 0, 0} - list.camera.position);
-  auto darkGround = [](Rgba8 c) { return c.r == c.g && c.g == c.b && c.r < 140; };
+  // From the upper left at 45 degrees: a caster 1 m up throws its shadow 1 m to the right.
+  list.light.direction = Vec3{1, -1, 0}.normalized();
+  // A thin rod, as the stretched punch stick: 0.3 m across, 4 m long, 1 m above the ground.
+  Mat4 rod = Mat4::translation({0, 1, 0}) * Mat4::scaling({0.3f, 0.3f, 4});
+  auto lum = [](Rgba8 c) { return static_cast<int>(c.r); };
   for (bool casts : {false, true}) {
+    SCOPED_TRACE(casts ? "casting" : "not casting");
     list.clear();
     list.addMesh(ground, grey, Mat4::identity());
-    list.addMesh(box, red, Mat4::translation({0, 1.5f, 0}), casts);
-    Centroid blob = find(frame(list), darkGround);
+    list.addMesh(box, blue, rod, casts);
+    Image img = frame(list);
+    auto [ux, uy] = pixelOf(list, {1, 0, 0.5f});     // where the rod's shadow falls
+    auto [sx, sy] = pixelOf(list, {1.8f, 0, 0.5f});  // 0.8 m beside it
+    auto [fx, fy] = pixelOf(list, {3, 0, 0.5f});     // far off
+    EXPECT_EQ(lum(img.at(sx, sy)), lum(img.at(fx, fy))) << "beside the rod's shadow the ground is as lit as far away";
     if (!casts) {
-      EXPECT_EQ(blob.count, 0);
+      EXPECT_EQ(lum(img.at(ux, uy)), lum(img.at(fx, fy)));
+      EXPECT_EQ(renderer->stats().shadowDrawCalls, 0);
       continue;
     }
-    EXPECT_GT(blob.count, 100);
-    EXPECT_EQ(renderer->stats().drawCalls, 3);
-    // The blob lies on the ground below the box: centred, and lower on screen than the box.
-    Centroid boxAt = find(frame(list), reddish);
-    EXPECT_NEAR(blob.x, 90, 5);
-    EXPECT_GT(blob.y, boxAt.y);
+    EXPECT_LT(lum(img.at(ux, uy)), lum(img.at(fx, fy)) * 0.6) << "the rod's shadow";
+    EXPECT_EQ(renderer->stats().shadowDrawCalls, 1);
+    EXPECT_EQ(renderer->stats().drawCalls, 2) << "the shadow pass is counted apart";
   }
+
+  // Coarse texels show the filtering: shades between dark and lit across the shadow's edge.
+  list.shadows.mapSize = 64;
+  Image img = frame(list);
+  auto [ux, uy] = pixelOf(list, {1, 0, 0.5f});
+  auto [fx, fy] = pixelOf(list, {3, 0, 0.5f});
+  int dark = lum(img.at(ux, uy)), lit = lum(img.at(fx, fy)), between = 0;
+  for (int x = ux - 20; x <= ux + 20; ++x) {
+    int l = lum(img.at(x, uy));
+    if (l > dark + 4 && l < lit - 4) ++between;
+  }
+  EXPECT_GE(between, 3) << "soft edges";
+}
+
+TEST_F(SceneTest, PointLightsLightWhatLiesWithinTheirRange) {
+  MeshId ground = renderer->addMesh(makePlane(20, 20), "ground");
+  Material grey{{0.8f, 0.8f, 0.8f, 1}, nullptr, true};
+  list.camera.position = {0, 6, -6};
+  list.camera.rotation = Quat::lookRotation(Vec3{0, 0, 0} - list.camera.position);
+  list.light.color = {0, 0, 0, 1};
+  list.ambient = {{0, 0, 0, 1}, {0, 0, 0, 1}};
+  list.addMesh(ground, grey, Mat4::identity());
+  auto [cx, cy] = pixelOf(list, {0, 0, 0});
+  auto [ex, ey] = pixelOf(list, {1, 0, 0});
+  auto [fx, fy] = pixelOf(list, {2.5f, 0, 0});
+  EXPECT_TRUE(near(frame(list).at(cx, cy), 0, 0, 0)) << "no light, no sun, no ambient";
+
+  ASSERT_TRUE(list.addPointLight({{0, 0.5f, 0}, {2, 0.3f, 0.3f, 1}, 1.5f}));
+  Image img = frame(list);
+  EXPECT_TRUE(reddish(img.at(cx, cy))) << "under the light, in its colour";
+  EXPECT_GT(img.at(cx, cy).r, img.at(ex, ey).r) << "falling off with distance";
+  EXPECT_GT(img.at(ex, ey).r, 0);
+  EXPECT_TRUE(near(img.at(fx, fy), 0, 0, 0)) << "beyond the range";
+
+  // A few at once; the list refuses more than it can draw.
+  ASSERT_TRUE(list.addPointLight({{-2, 0.5f, 0}, {0.2f, 0.2f, 1, 1}, 1.5f}));
+  auto [bx, by] = pixelOf(list, {-2, 0, 0});
+  img = frame(list);
+  EXPECT_TRUE(reddish(img.at(cx, cy)));
+  EXPECT_GT(img.at(bx, by).b, 60) << "the second light";
+  EXPECT_TRUE(near(img.at(fx, fy), 0, 0, 0)) << "out of both ranges";
+  while (list.pointLightCount < RenderList::kMaxPointLights) list.addPointLight({});
+  EXPECT_FALSE(list.addPointLight({}));
+}
+
+TEST_F(SceneTest, AFloorsPatternFadesWhereAnObjectMeetsItOnlyWithTheDepthTexture) {
+  MeshId ground = renderer->addMesh(makePlane(20, 20), "ground");
+  Material floor{{0.9f, 0.9f, 0.9f, 1}, nullptr, false};
+  floor.pattern = SurfacePattern::Checker;
+  floor.patternColor = {0, 0, 0, 1};
+  floor.patternScale = 0.1f;
+  floor.contactFade = 0.3f;
+  list.camera.position = {0, 3, -4};
+  list.camera.rotation = Quat::lookRotation(Vec3{0, 0, 0} - list.camera.position);
+  list.shadows.enabled = false;
+  list.addMesh(ground, floor, Mat4::identity());
+  list.addMesh(box, blue, Mat4::translation({0, 0.5f, 0}));  // resting on the floor
+
+  list.depthTexture = false;
+  Image plain = frame(list);
+  EXPECT_EQ(renderer->stats().depthDrawCalls, 0);
+  list.depthTexture = true;
+  Image faded = frame(list);
+  EXPECT_EQ(renderer->stats().depthDrawCalls, 1) << "the box alone: the floor does not fade against itself";
+  EXPECT_EQ(renderer->stats().drawCalls, 2);
+
+  // Pixels that changed, in a window on the floor around a world point.
+  auto changedAround = [&](Vec3 world) {
+    auto [px, py] = pixelOf(list, world);
+    int n = 0;
+    for (int y = py - 4; y <= py + 4; ++y)
+      for (int x = px - 4; x <= px + 4; ++x) {
+        Rgba8 a = plain.at(x, y), b = faded.at(x, y);
+        if (std::abs(a.r - b.r) > 8) ++n;
+      }
+    return n;
+  };
+  // (The camera sees the box's front face and top: that is where it meets the floor on screen.)
+  EXPECT_GT(changedAround({0, 0, -0.6f}), 10) << "at the box's foot";
+  EXPECT_GT(changedAround({0.55f, 0, -0.55f}), 5) << "at its corner";
+  EXPECT_EQ(changedAround({2, 0, 0}), 0) << "away from it";
+  EXPECT_EQ(changedAround({0, 0, -1.5f}), 0) << "in front of it, further than the fade";
+  // Where it fades the pattern gives way to the plain colour.
+  auto [px, py] = pixelOf(list, {0, 0, -0.56f});
+  EXPECT_GT(faded.at(px, py).r, 200);
 }
 
 TEST_F(SceneTest, ParticlesDrawAsSoftDiscsFacingTheCamera) {

@@ -102,7 +102,8 @@ TEST_F(SceneRendererTest, TheCameraPoseAndFieldOfViewFrameTheScene) {
 }
 
 TEST_F(SceneRendererTest, LookAlikeRenderersShareAMeshAndAMaterialAndDrawInOneCall) {
-  for (int i = 0; i < 6; ++i) addBox("Grey", {-1.5f + 0.6f * i, -1, 2}, {0.5f, 0.5f, 0.5f, 1});
+  std::vector<MeshRenderer*> greys;
+  for (int i = 0; i < 6; ++i) greys.push_back(&addBox("Grey", {-1.5f + 0.6f * i, -1, 2}, {0.5f, 0.5f, 0.5f, 1}));
   draw();
   EXPECT_EQ(scene->stats().drawCalls, 1);
   EXPECT_EQ(scene->stats().triangles, 6 * 12);
@@ -119,9 +120,13 @@ TEST_F(SceneRendererTest, LookAlikeRenderersShareAMeshAndAMaterialAndDrawInOneCa
   EXPECT_EQ(scene->materialCount(), 2u) << "the green one stays cached a while";
   draw();
   EXPECT_EQ(scene->meshCount(), 2u) << "meshes are made once";
+  // Lit, the greys receive the sun's shadow; the odd one casts it in a pass of its own.
+  for (MeshRenderer* g : greys) g->lit = true;
   odd.castShadows = true;
   draw();
-  EXPECT_EQ(scene->stats().drawCalls, 3) << "blob shadows go out in one call of their own";
+  EXPECT_EQ(scene->stats().drawCalls, 2) << "the main pass keeps its calls";
+  EXPECT_EQ(scene->stats().shadowDrawCalls, 1);
+  EXPECT_EQ(scene->stats().shadowTriangles, scene->stats().triangles - 6 * 12) << "the odd one alone casts";
 }
 
 TEST_F(SceneRendererTest, ShapesTakeTheirSizesAndOffsets) {
