@@ -28,9 +28,9 @@ struct MeshData {
 
 // Generated shapes, centred on the origin, y up.
 MeshData makeBox(Vec3 size = Vec3::one());
-MeshData makeSphere(float radius = 0.5f, int segments = 24, int rings = 16);
+MeshData makeSphere(float radius = 0.5f, int segments = 16, int rings = 12);
 // height is the full height from end to end (at least 2 * radius), along y.
-MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int segments = 24, int rings = 16);
+MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int segments = 16, int rings = 12);
 MeshData makeCylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
 // A flat quad in the xz plane facing up (+y).
 MeshData makePlane(float width = 1.0f, float depth = 1.0f);
