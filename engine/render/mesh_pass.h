@@ -49,6 +49,8 @@ class MeshPass {
   void draw(const RenderList& list, const Mat4& viewProj, const LitPassInputs& inputs, TextureCache& textures,
             RenderStats& stats);
   bool hasCasters() const { return casterCount_ > 0; }
+  // Whether any instance of the frame reads the camera's depth (a material with a contactFade).
+  bool readsDepth() const { return depthCount_ < litCount_; }
 
  private:
   struct GpuMesh {

@@ -102,7 +102,7 @@ void Renderer::render(const RenderList& list) {
     inputs.lightViewProj = lightViewProj_;
     inputs.shadowTexel = shadowTexel_;
   }
-  if (list.depthTexture) inputs.depthTexture = cameraDepth_->texture();
+  if (list.depthTexture && meshes_->readsDepth()) inputs.depthTexture = cameraDepth_->texture();
   meshes_->draw(list, viewProj, inputs, *textures_, stats_);
 
   // Blended effects over the scene: depth-tested, leaving depth untouched.
@@ -145,7 +145,7 @@ void Renderer::drawDepthPasses(const RenderList& list, float aspect, const Mat4&
       shadowed_ = true;
     }
   }
-  if (list.depthTexture) {
+  if (list.depthTexture && meshes_->readsDepth()) {
     cameraDepth_->begin(viewport_.width, viewport_.height);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);

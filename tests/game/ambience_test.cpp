@@ -10,6 +10,7 @@
 #include "game/gameplay/light_behavior_auto.h"
 #include "game/gameplay/new_behaviour_script.h"
 #include "game_harness.h"
+#include "gameplay_support.h"
 
 using namespace game;
 using engine::LogLevel;
@@ -118,13 +119,12 @@ TEST_F(AmbienceTest, GridDepthFixTurnsOnItsCamerasDepthTexture) {
 }
 
 TEST_F(AmbienceTest, TheCornerProbeLogsBottomLeftTopLeftTopRightBottomRightInScreenPixels) {
-  h.e().input().screenWidth = 1080;
-  h.e().input().screenHeight = 1920;
+  // Half the reference size: one canvas unit is half a screen pixel.
+  h.e().input().screenWidth = 540;
+  h.e().input().screenHeight = 960;
   engine::SceneObject& root = h.e().createObject("Canvas");
-  root.addComponent<engine::ui::Canvas>();
   root.addComponent<engine::ui::RectTransform>();
-  // Screen pixels: the canvas's centre sits at the screen's centre.
-  root.transform().setPosition({540, 960, 0});
+  root.addComponent<engine::ui::Canvas>();
   engine::SceneObject& probe = h.e().createObject("Probe", &root.transform());
   auto& rect = probe.addComponent<engine::ui::RectTransform>();
   rect.setSizeDelta({200, 100});
@@ -135,9 +135,24 @@ TEST_F(AmbienceTest, TheCornerProbeLogsBottomLeftTopLeftTopRightBottomRightInScr
   std::vector<std::string> lines;
   for (auto& l : h.log.lines)
     if (l.level == LogLevel::Info) lines.push_back(l.text);
-  EXPECT_EQ(lines, (std::vector<std::string>{"(540.00, 960.00, 0.00)", "(540.00, 1060.00, 0.00)",
-                                             "(740.00, 1060.00, 0.00)", "(740.00, 960.00, 0.00)"}))
+  // 200 x 100 units with its centre 100, 50 units off the screen's centre (270, 480).
+  EXPECT_EQ(lines, (std::vector<std::string>{"(270.00, 480.00, 0.00)", "(270.00, 530.00, 0.00)",
+                                             "(370.00, 530.00, 0.00)", "(370.00, 480.00, 0.00)"}))
       << "once, in order";
+}
+
+// Level 15's UFO arrives with a flash that lights the floor for a moment and then goes, the UFO staying.
+TEST(LevelFlashTest, TheUfosArrivalFlashGoesWithItsHolder) {
+  game::testing::GameplayScene scene;
+  scene.start(15);
+  engine::Ref<engine::SceneObject> holder(&scene.h.at("/LevelRoot/Level_15/UFO/ArrivalFlash"));
+  scene.choose();
+  auto* light = scene.h.at("/LevelRoot/Level_15/UFO/ArrivalFlash/Light").getComponent<engine::Light>();
+  scene.h.seconds(0.1);
+  EXPECT_GT(light->intensity, 1) << "bright at first";
+  scene.h.seconds(0.25);
+  EXPECT_FALSE(holder);
+  EXPECT_TRUE(scene.h.at("/LevelRoot/Level_15/UFO").activeSelf());
 }
 
 }  // namespace

@@ -380,7 +380,15 @@ def levels():
                                     "color": [0.7, 0.75, 0.85, 1]}],
                     "children": [{"name": "Dome", "transform": {"position": [0, 0.12, 0]},
                                   "components": [{"type": "MeshRenderer", "shape": "sphere", "radius": 0.18,
-                                                  "color": [0.5, 0.85, 0.95, 1]}]}]}],
+                                                  "color": [0.5, 0.85, 0.95, 1]}]},
+                                 # The UFO appears with a flash: its holder goes with the flash.
+                                 {"name": "ArrivalFlash", "children": [
+                                     {"name": "Light", "transform": {"position": [0, -0.4, 0]}, "components": [
+                                         {"type": "Light", "kind": "point", "color": [0.6, 0.9, 1, 1],
+                                          "intensity": 0, "range": 9},
+                                         {"type": "LightBehaviorAuto", "GraphScaleX": 0.3, "GraphScaleY": 0.3,
+                                          "LightCurve": {"keys": [{"time": 0, "value": 0}, {"time": 0.3, "value": 1},
+                                                                  {"time": 1, "value": 0}]}}]}]}]}],
                   manager="Level_15",
                   manager_fields={"UFO": "UFO", "CameraPostion": [0, 2.5, -1.6], "CameraEularRotation": [8, 0, 0]})
     L[16] = level(16, [role("Fay_16", [-0.95, 0, 6.0], "CemianNaqiang", v(1)), role("Gil_16", [-0.3, 0.2, 6.7], "Qiche", v(2)),
