@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/canvas_layer.h"
 #include "app/host_overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
+#include "engine/render_layers/canvas_layer.h"
+#include "engine/render_layers/particle_layer.h"
 
 namespace engine {
 class GlContext;
@@ -36,8 +37,8 @@ class GameView {
  private:
   engine::Renderer renderer_;
   engine::SceneRenderer scene_;
-  ParticleLayer particles_;
-  CanvasLayer canvas_;
+  engine::ParticleLayer particles_;
+  engine::CanvasLayer canvas_;
   HostOverlay overlay_;
 };
 

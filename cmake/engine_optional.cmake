@@ -1,4 +1,5 @@
-# The engine subsystems above the ground floor. Each hangs off core only.
+# The engine subsystems above the ground floor. Each hangs off core only, but for the layers
+# that join the renderer to what it draws.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
@@ -11,3 +12,6 @@ ka_engine_library(animation DEPS core)
 ka_engine_library(ui DEPS core)
 ka_engine_library(host DEPS core)
 ka_engine_library(render DEPS core LIBS PkgConfig::SDL2 PkgConfig::GLES PkgConfig::FREETYPE)
+# The renderer's layers for what other subsystems show (the interface canvas, particles): the
+# renderer itself knows neither.
+ka_engine_library(render_layers DEPS render ui animation)

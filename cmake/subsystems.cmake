@@ -107,10 +107,23 @@ function(ka_tests)
     else()
       set(target test_${leaf})
     endif()
+    # An engine test links only the subsystem it tests (the ground floor's folders are in core),
+    # so a subsystem builds and tests without the game or the app.
+    set(under_test app_lib)
+    if(parent STREQUAL "engine")
+      if(TARGET engine_${leaf})
+        set(under_test engine_${leaf})
+      else()
+        set(under_test engine_core)
+      endif()
+    endif()
     add_executable(${target} ${srcs})
     target_include_directories(${target} PRIVATE ${KA_ROOT})
-    target_link_libraries(${target} PRIVATE app_lib GTest::gtest GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${target} PRIVATE KA_TEST_DATA="${KA_ROOT}/tests/data")
+    target_link_libraries(${target} PRIVATE ${under_test} GTest::gtest GTest::gtest_main GTest::gmock)
+    # Tests read the shipped content, as a folder or as the packed archive.
+    target_compile_definitions(${target} PRIVATE KA_TEST_DATA="${KA_ROOT}/tests/data" KA_CONTENT_DIR="${KA_ROOT}/content"
+                                                 KA_CONTENT_ARCHIVE="${CMAKE_BINARY_DIR}/content.zip")
+    add_dependencies(${target} content_archive)
     target_sources(${target} PRIVATE ${KA_ROOT}/tests/support/test_environment.cpp)
     if(target MATCHES "render|app")
       target_sources(${target} PRIVATE ${KA_ROOT}/tests/support/no_leak_check.cpp)
@@ -122,6 +135,11 @@ function(ka_tests)
     endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   endforeach()
+
+  # The layers: the engine includes nothing of the game or the app, the renderer nothing of the
+  # interface.
+  add_test(NAME layers.includes_point_one_way
+    COMMAND ${CMAKE_COMMAND} -DROOT=${KA_ROOT} -P ${KA_ROOT}/cmake/check_layers.cmake)
 
   # Scenario files with their expected output: tests/scenarios/NAME.scn and NAME.expected.
   file(GLOB scenarios CONFIGURE_DEPENDS ${KA_ROOT}/tests/scenarios/*.scn)

@@ -7,32 +7,25 @@
 // clipped to its viewport (the content's parent rectangle).
 //
 // Canvas units of the list are screen pixels (see SceneRenderer), so a rectangle lands where
-// the pointer handling sees it.
+// the pointer handling sees it. It lives beside the renderer rather than in it: the renderer
+// knows no interface types.
 #include <cstdint>
 
 #include "engine/render/scene_renderer.h"
 
 namespace engine {
+
 class SceneObject;
 namespace ui {
 struct CanvasCamera;
 }
-}  // namespace engine
 
-namespace app {
-
-class CanvasLayer final : public engine::SceneLayer {
+class CanvasLayer final : public SceneLayer {
  public:
-  void gather(engine::Engine& engine, engine::RenderList& list, engine::Renderer& renderer) override;
+  void gather(Engine& engine, RenderList& list, Renderer& renderer) override;
 
  private:
-  void drawTree(engine::SceneObject& object, const engine::ui::CanvasCamera& camera, engine::RenderList& list);
+  void drawTree(SceneObject& object, const ui::CanvasCamera& camera, RenderList& list);
 };
 
-// Particles of the playing effects, as camera-facing discs.
-class ParticleLayer final : public engine::SceneLayer {
- public:
-  void gather(engine::Engine& engine, engine::RenderList& list, engine::Renderer& renderer) override;
-};
-
-}  // namespace app
+}  // namespace engine

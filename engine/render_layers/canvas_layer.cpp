@@ -1,8 +1,7 @@
-#include "app/canvas_layer.h"
+#include "engine/render_layers/canvas_layer.h"
 
 #include <cmath>
 
-#include "engine/animation/particle_effect.h"
 #include "engine/render/render_list.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
@@ -12,14 +11,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
-namespace app {
+namespace engine {
 
 namespace {
-
-using engine::Color;
-using engine::Rect;
-using engine::Vec2;
-using engine::Vec3;
 
 // A rectangle as the screen sees it: its centre-based axis-aligned box and its turn.
 struct ScreenRect {
@@ -33,7 +27,7 @@ struct ScreenRect {
 // 1/256 grid.
 float snap(float v) { return std::round(v * 256.0f) / 256.0f; }
 
-ScreenRect project(engine::ui::RectTransform& rt, const engine::ui::CanvasCamera& cam) {
+ScreenRect project(ui::RectTransform& rt, const ui::CanvasCamera& cam) {
   std::array<Vec3, 4> w = rt.worldCorners();  // bottom-left, top-left, top-right, bottom-right
   Vec2 p[4];
   for (int i = 0; i < 4; ++i) {
@@ -46,7 +40,7 @@ ScreenRect project(engine::ui::RectTransform& rt, const engine::ui::CanvasCamera
   Vec2 centre = (p[0] + p[2]) * 0.5f;
   ScreenRect out;
   out.rect = {centre.x - width / 2, centre.y - height / 2, width, height};
-  out.rotationDeg = width > 0 ? std::atan2(across.y, across.x) / engine::kDegToRad : 0;
+  out.rotationDeg = width > 0 ? std::atan2(across.y, across.x) / kDegToRad : 0;
   float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
   for (const Vec2& v : p) {
     x0 = std::fmin(x0, v.x), x1 = std::fmax(x1, v.x);
@@ -56,15 +50,15 @@ ScreenRect project(engine::ui::RectTransform& rt, const engine::ui::CanvasCamera
   return out;
 }
 
-void textAlignment(engine::ui::TextAnchor a, engine::HAlign& h, engine::VAlign& v) {
+void textAlignment(ui::TextAnchor a, HAlign& h, VAlign& v) {
   int i = static_cast<int>(a);
-  static constexpr engine::HAlign hs[3] = {engine::HAlign::Left, engine::HAlign::Center, engine::HAlign::Right};
-  static constexpr engine::VAlign vs[3] = {engine::VAlign::Top, engine::VAlign::Middle, engine::VAlign::Bottom};
+  static constexpr HAlign hs[3] = {HAlign::Left, HAlign::Center, HAlign::Right};
+  static constexpr VAlign vs[3] = {VAlign::Top, VAlign::Middle, VAlign::Bottom};
   h = hs[i % 3];
   v = vs[i / 3];
 }
 
-Rect spriteUv(const engine::Sprite& s) {
+Rect spriteUv(const Sprite& s) {
   const auto& tex = s.texture();
   if (!tex || tex->width() <= 0 || tex->height() <= 0) return {0, 0, 1, 1};
   Rect r = s.rect();
@@ -74,58 +68,58 @@ Rect spriteUv(const engine::Sprite& s) {
 
 }  // namespace
 
-void CanvasLayer::gather(engine::Engine& engine, engine::RenderList& list, engine::Renderer&) {
-  auto* ui = engine.system<engine::ui::UiSystem>();
+void CanvasLayer::gather(Engine& engine, RenderList& list, Renderer&) {
+  auto* ui = engine.system<ui::UiSystem>();
   if (!ui) return;
   // Scripts may have moved rectangles since the frame's input phase synced them.
   ui->syncLayouts();
-  const std::vector<engine::ui::Canvas*>& canvases = ui->canvases();
+  const std::vector<ui::Canvas*>& canvases = ui->canvases();
   // Highest order first for touches, so drawing walks the list backwards.
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    engine::ui::Canvas* canvas = *it;
+    ui::Canvas* canvas = *it;
     if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
-    engine::ui::CanvasCamera camera = canvas->camera();
+    ui::CanvasCamera camera = canvas->camera();
     drawTree(canvas->object(), camera, list);
   }
 }
 
-void CanvasLayer::drawTree(engine::SceneObject& object, const engine::ui::CanvasCamera& camera,
-                           engine::RenderList& list) {
+void CanvasLayer::drawTree(SceneObject& object, const ui::CanvasCamera& camera,
+                           RenderList& list) {
   if (!object.activeSelf() || object.destroyPending()) return;
-  auto* rt = object.getComponent<engine::ui::RectTransform>();
+  auto* rt = object.getComponent<ui::RectTransform>();
   bool clips = false;
   if (rt) {
-    if (auto* scroll = object.getComponent<engine::ui::ScrollContent>(); scroll && scroll->isActiveAndEnabled())
-      if (engine::ui::RectTransform* viewport = rt->parentRect()) {
+    if (auto* scroll = object.getComponent<ui::ScrollContent>(); scroll && scroll->isActiveAndEnabled())
+      if (ui::RectTransform* viewport = rt->parentRect()) {
         list.pushClip(project(*viewport, camera).bounds);
         clips = true;
       }
     for (const auto& c : object.components()) {
-      auto* g = dynamic_cast<engine::ui::Graphic*>(c.get());
+      auto* g = dynamic_cast<ui::Graphic*>(c.get());
       if (!g || !g->isActiveAndEnabled()) continue;
       Color color = g->displayColor();
       if (color.a <= 0) continue;
-      if (auto* image = dynamic_cast<engine::ui::Image*>(g)) {
+      if (auto* image = dynamic_cast<ui::Image*>(g)) {
         ScreenRect s = project(*rt, camera);
         if (const auto& sprite = image->activeSprite())
           list.drawTexture(sprite->texture(), s.rect, spriteUv(*sprite), color, s.rotationDeg);
         else
           list.drawRect(s.rect, color, s.rotationDeg);
-      } else if (auto* raw = dynamic_cast<engine::ui::RawImage*>(g)) {
+      } else if (auto* raw = dynamic_cast<ui::RawImage*>(g)) {
         ScreenRect s = project(*rt, camera);
         if (raw->texture)
           list.drawTexture(raw->texture, s.rect, raw->uvRect, color, s.rotationDeg);
         else
           list.drawRect(s.rect, color, s.rotationDeg);
-      } else if (auto* text = dynamic_cast<engine::ui::Text*>(g)) {
+      } else if (auto* text = dynamic_cast<ui::Text*>(g)) {
         if (text->text.empty()) continue;
         ScreenRect s = project(*rt, camera);
         // Screen pixels per canvas unit along the label's own up axis, its scale included.
-        const engine::Transform& t = rt->transform();
+        const Transform& t = rt->transform();
         Vec3 a = camera.worldToScreenPoint(t.transformPoint({0, 0, 0}));
         Vec3 b = camera.worldToScreenPoint(t.transformPoint({0, 1, 0}));
         float pixelsPerUnit = snap(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)));
-        engine::TextStyle style;
+        TextStyle style;
         style.size = text->fontSize * pixelsPerUnit;
         style.color = color;
         style.wrap = true;
@@ -134,17 +128,8 @@ void CanvasLayer::drawTree(engine::SceneObject& object, const engine::ui::Canvas
       }
     }
   }
-  for (engine::Transform* child : object.transform().children()) drawTree(child->object(), camera, list);
+  for (Transform* child : object.transform().children()) drawTree(child->object(), camera, list);
   if (clips) list.popClip();
 }
 
-void ParticleLayer::gather(engine::Engine& engine, engine::RenderList& list, engine::Renderer&) {
-  if (engine::ParticleEffect::active(engine).empty() || !engine::Camera::main(engine)) return;
-  for (engine::ParticleEffect* effect : engine::ParticleEffect::active(engine)) {
-    if (!effect->isActiveAndEnabled()) continue;
-    effect->forEachParticle(
-        [&](const engine::ParticleView& p) { list.addParticle(p.position, p.size, p.color); });
-  }
-}
-
-}  // namespace app
+}  // namespace engine

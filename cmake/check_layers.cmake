@@ -1,0 +1,26 @@
+# Fails when an include crosses a layer the wrong way: engine/ including game/ or app/, or
+# engine/render including engine/ui. Run with -DROOT=<source folder>.
+set(rules
+  "engine|game/|app/"
+  "engine/render|engine/ui/")
+set(broken "")
+foreach(rule IN LISTS rules)
+  string(REPLACE "|" ";" parts "${rule}")
+  list(POP_FRONT parts folder)
+  file(GLOB_RECURSE files ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.c)
+  foreach(f IN LISTS files)
+    file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS includes)
+      foreach(forbidden IN LISTS parts)
+        if(line MATCHES "[\"<]${forbidden}")
+          file(RELATIVE_PATH rel ${ROOT} ${f})
+          string(STRIP "${line}" line)
+          string(APPEND broken "  ${rel}: ${line} (${folder}/ must not include ${forbidden})\n")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+if(broken)
+  message(FATAL_ERROR "includes against the layers:\n${broken}")
+endif()
