@@ -10,7 +10,8 @@ ka_engine_library(audio DEPS core LIBS PkgConfig::OPENAL)
 ka_engine_library(physics DEPS core LIBS PkgConfig::BULLET)
 ka_engine_library(animation DEPS core)
 ka_engine_library(ui DEPS core)
-ka_engine_library(host DEPS core)
+# The JNI host is its own library (cmake/jni.cmake): it needs a JDK's headers.
+ka_engine_library(host DEPS core EXCLUDE "/engine/host/jni/")
 ka_engine_library(render DEPS core LIBS PkgConfig::SDL2 PkgConfig::GLES PkgConfig::FREETYPE)
 # The renderer's layers for what other subsystems show (the interface canvas, particles): the
 # renderer itself knows neither.

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-HostBridge::~HostBridge() = default;
+// The host goes first: one that answers from threads of its own stops posting before the queue
+// it posts into is gone.
+HostBridge::~HostBridge() { host_.reset(); }
 
 HostBridge& HostBridge::install(Engine& engine, std::unique_ptr<Host> host) {
   HostBridge* bridge = find(engine);
@@ -35,7 +37,13 @@ void HostBridge::callStatic(std::string_view className, std::string_view method,
 std::int32_t HostBridge::callActivityInt(std::string_view method) { return hostOrThrow(method).callActivityInt(method); }
 
 void HostBridge::post(std::string method, std::optional<std::string> arg) {
+  std::lock_guard lock(queueLock_);
   queue_.push_back({std::move(method), std::move(arg)});
+}
+
+std::size_t HostBridge::pendingCallbacks() const {
+  std::lock_guard lock(queueLock_);
+  return queue_.size();
 }
 
 bool HostBridge::deliver(std::string_view method, const std::optional<std::string>& arg) {
@@ -66,10 +74,13 @@ bool HostBridge::deliver(std::string_view method, const std::optional<std::strin
 
 void HostBridge::onInput() {
   if (host_) engine_.guarded([&] { host_->update(engine_.time().unscaledDeltaTime); });
-  if (queue_.empty()) return;
   // Callbacks posted while these run wait for the next frame.
   draining_.clear();
-  std::swap(draining_, queue_);
+  {
+    std::lock_guard lock(queueLock_);
+    if (queue_.empty()) return;
+    std::swap(draining_, queue_);
+  }
   for (Pending& p : draining_) deliver(p.method, p.arg);
   draining_.clear();
 }

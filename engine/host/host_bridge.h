@@ -3,6 +3,7 @@
 // host's callbacks come back through it, by method name, to the active scene object whose name
 // the game gives (its components' registered operations).
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,11 +41,12 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
   std::int32_t callActivityInt(std::string_view method);
 
   // ---- host to game ----
+  // Safe from any thread: a host's SDK may answer from threads of its own.
   void post(std::string method, std::optional<std::string> arg = std::nullopt) override;
   // Delivers now; false when no active receiver object or none of its components has the
   // method (both logged as a warning). A failure inside the callback is logged as an error.
   bool deliver(std::string_view method, const std::optional<std::string>& arg = std::nullopt);
-  std::size_t pendingCallbacks() const { return queue_.size(); }
+  std::size_t pendingCallbacks() const;
 
   // Start of the frame: the host's own clock, then the callbacks posted since the last frame.
   void onInput() override;
@@ -59,6 +61,8 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
   Engine& engine_;
   std::unique_ptr<Host> host_;
   std::string receiver_;
+  // The one lock of the bridge: posting threads and the main thread's drain meet only here.
+  mutable std::mutex queueLock_;
   std::vector<Pending> queue_;
   std::vector<Pending> draining_;
 };

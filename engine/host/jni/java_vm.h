@@ -1,0 +1,32 @@
+#pragma once
+// A Java virtual machine created inside this process (the JNI invocation API), for runs where no
+// host application has started one: the desktop and the tests. On a phone the activity's VM is
+// given to the native library instead and none of this is used.
+//
+// A process can create one VM in its life; it lives until the process ends.
+#include <jni.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct JavaVmOptions {
+  std::string classPath;
+  std::vector<std::string> options;  // "-Xcheck:jni", "-Dkey=value", ...
+  // The VM's own messages (warnings of -Xcheck:jni among them) go here, as the VM prints them,
+  // instead of to the standard streams; called on whichever thread the VM prints from.
+  std::function<void(std::string_view)> output;
+};
+
+// libjvm is loaded when first needed: from $JAVA_HOME when set, else the one found at build time.
+// Throws HostError when it cannot be loaded, when the VM refuses the options, or when this
+// process has created a VM already.
+JavaVM& createJavaVm(const JavaVmOptions& options);
+
+// The VM of this process, or none.
+JavaVM* existingJavaVm();
+
+}  // namespace engine
