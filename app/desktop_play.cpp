@@ -45,12 +45,13 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
   // Without --prefs the autoplay starts from a fresh in-memory store: a demonstration must not
   // move the player's saved progress on by twenty levels.
   ScenarioOptions options = given.game;
-  options.run.host = game::RunHost::Desktop;
+  // A host given on the command line (--host jni) stays; the desktop host otherwise.
+  if (options.run.host != game::RunHost::Given) options.run.host = game::RunHost::Desktop;
   CommandTable table = allScenarioCommands();
   try {
     ScenarioSession session(options, out);
     auto run = [&](const std::string& command, std::vector<std::string> args) { table.at(command)(session, args); };
-    engine::DesktopHost& host = *session.run().desktopHost();
+    engine::DesktopHost* host = session.run().desktopHost();
     session.boot();
     run("seconds", {"2"});
     std::error_code ec;
@@ -60,7 +61,7 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
     // the autoplay plays it to the win and waits for the result panel.
     for (int level = 1; level <= kAutoplayLevels; ++level) {
       // The result panel's interstitial: closed with its X, as the player would.
-      if (host.view().standIn != engine::DesktopHostView::StandIn::None) host.closeStandIn();
+      if (host && host->view().standIn != engine::DesktopHostView::StandIn::None) host->closeStandIn();
       run("press", {level == 1 ? "/Canvas/LevelPage/Scroll/Content/LevelItem" : "/Canvas/ResultPanel/BtnNext"});
       run("seconds", {"0.5"});
       auto* gm = session.engine().findObjectOfType<game::GameManager_ZAP>();

@@ -8,7 +8,8 @@ namespace app {
 
 int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& out) {
   ScenarioOptions options = given;
-  options.run.host = game::RunHost::Desktop;
+  // A host given on the command line (--host jni) stays; the desktop host otherwise.
+  if (options.run.host != game::RunHost::Given) options.run.host = game::RunHost::Desktop;
   if (!options.run.prefsFile) options.run.prefsFile = engine::defaultPrefsFile();
   out << "knockabout: playing headless for " << seconds << " s with preferences in "
       << options.run.prefsFile->string() << '\n';

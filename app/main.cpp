@@ -9,6 +9,7 @@
 #include "app/desktop_host_options.h"
 #include "app/desktop_play.h"
 #include "app/headless_game.h"
+#include "app/java_host.h"
 #include "app/scenario.h"
 #include "engine/content/content_files.h"
 
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
   cli.add_option("--shots", shots, "where the headless autoplay writes its screenshots (no display)");
   engine::DesktopHostSettings host;
   app::addDesktopHostOptions(cli, host);
+  std::string hostKind = "desktop";
+  app::JavaHostOptions java{.classPath = app::builtJavaClasses(), .vmOptions = {}};
+  cli.add_option("--host", hostKind, "the host application: desktop (stand-ins drawn by the game) or jni (the Java host class in a JVM)")
+      ->check(CLI::IsMember({"desktop", "jni"}));
+  cli.add_option("--class-path", java.classPath, "with --host jni: where the Java host classes are (the build's java/classes)");
+  cli.add_option("--jvm-option", java.vmOptions, "with --host jni: an option for the JVM, like -Dhost.ggtype=0 (repeatable)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -73,6 +80,19 @@ int main(int argc, char** argv) {
   if (!audioCapture.empty()) options.run.audioCapture = audioCapture;
   if (!screenshot.empty()) options.screenshot = screenshot;
   options.run.desktopHost = host;
+  if (hostKind == "jni") {
+    if (!scenario.empty()) {
+      std::cerr << "--host jni: a scenario plays against the recording host; use it with --headless or the window\n";
+      return 2;
+    }
+    try {
+      options.run.makeHost = app::startJavaHost(java);
+    } catch (const std::exception& e) {
+      std::cerr << "--host jni: " << e.what() << '\n';
+      return 2;
+    }
+    options.run.host = game::RunHost::Given;
+  }
 
   if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
   if (headless) return app::runHeadlessGame(options, playSeconds, std::cout);

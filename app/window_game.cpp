@@ -57,7 +57,8 @@ WindowGame::WindowGame(engine::GlContext& context, const WindowGameOptions& opti
   // touch-to-mouse copies are filtered out in handleEvent, so a tap counts once.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   game::GameRunOptions run = options_.run;
-  run.host = game::RunHost::Desktop;
+  // A host given on the command line (--host jni) stays; the desktop host otherwise.
+  if (run.host != game::RunHost::Given) run.host = game::RunHost::Desktop;
   if (!run.prefsFile && !run.prefs) run.prefsFile = engine::defaultPrefsFile();
   run.logSinks.push_back(&console_);
   run.speakers = options_.sound;
@@ -109,7 +110,9 @@ void WindowGame::handleEvent(const SDL_Event& ev) {
       if (ev.key.repeat) break;
       if (ev.key.keysym.sym == SDLK_F11) toggleFullscreen();
       if (ev.key.keysym.sym == SDLK_F12) screenshotWanted_ = true;
-      if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) host().pressBack();
+      if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
+        if (auto* h = host()) h->pressBack();
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
@@ -165,7 +168,7 @@ void WindowGame::feedTouches() {
     }
     if (t.phase == engine::TouchPhase::Began) {
       // A press on the host's banner belongs to the host.
-      if (host().view().banner && HostOverlay::bannerRect(screen).contains(t.position)) continue;
+      if (host() && host()->view().banner && HostOverlay::bannerRect(screen).contains(t.position)) continue;
       gameFingers_.push_back(t.fingerId);
       input.queueTouch(t);
     } else if (known) {
@@ -191,7 +194,7 @@ bool WindowGame::step(double dt) {
     writeScreenshot(newScreenshotFile(folder));
   }
   context_.swap();
-  if (host().exitRequested()) quit_ = true;
+  if (host() && host()->exitRequested()) quit_ = true;
   return !quit_;
 }
 

@@ -63,7 +63,8 @@ class WindowGame {
 
   engine::Engine& engine() { return run_->engine(); }
   GameView& view() { return *view_; }
-  engine::DesktopHost& host() { return *run_->desktopHost(); }
+  // The desktop host when the run has it (none under --host jni).
+  engine::DesktopHost* host() { return run_->desktopHost(); }
   bool quitRequested() const { return quit_; }
 
  private:

@@ -3,6 +3,7 @@
 // preference store, where its log goes, the host application and the audio device. The window,
 // the headless play, the scenario runner and the tests differ only in the options they give.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 
 namespace engine {
 class Engine;
+class Host;
 class PrefStore;
 class RecordingHost;
 }  // namespace engine
@@ -24,6 +26,7 @@ namespace game {
 enum class RunHost {
   Recording,  // records every call and answers from a script (tests, scenarios)
   Desktop,    // plays the host's part on a desktop (window, headless play)
+  Given,      // made by the caller (the JNI host of --host jni)
 };
 
 struct GameRunOptions {
@@ -38,6 +41,7 @@ struct GameRunOptions {
   int screenHeight = 1920;
   RunHost host = RunHost::Recording;
   engine::DesktopHostSettings desktopHost;  // when host is Desktop
+  std::function<std::unique_ptr<engine::Host>(engine::Engine&)> makeHost;  // when host is Given
   bool speakers = false;                    // the system's audio output; otherwise the null device
   std::optional<std::filesystem::path> audioCapture;  // what the device renders, into a WAV file
 };

@@ -25,8 +25,11 @@ class ADManager : public engine::Component {
   // Receives the next native ad reply; none when there is no ad to show.
   using NativeReceiver = std::function<void(const std::optional<std::string>& reply)>;
 
+  // The host activity class of the game's own host application (android/java).
+  static constexpr std::string_view kHostActivityClass = "com.knockabout.game.MainActivity";
+
   // ---- settings (scene) ----
-  std::string calssl = "com.knockabout.game.MainActivity";  // host activity class of every static call
+  std::string calssl = std::string(kHostActivityClass);  // host activity class of every static call
   bool hasMore = false;
   bool isApplication = false;
   bool actionType_open = false;

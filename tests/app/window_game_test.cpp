@@ -141,7 +141,7 @@ TEST_F(WindowGameTest, AVideoStandInTakesTouchesFromTheGameAndItsCloseButtonEnds
   game->engine().log().addSink(&log);
   mouse(SDL_MOUSEBUTTONDOWN, 300, 500);
   EXPECT_EQ(stepAndSee(), "began@270,460");
-  game->host().callStatic({"", "showVideo", {}});
+  game->host()->callStatic({"", "showVideo", {}});
   EXPECT_TRUE(HostOverlay::covering(game->engine()));
   EXPECT_EQ(stepAndSee(), "canceled@270,460") << "the finger the game held is taken away";
   mouse(SDL_MOUSEBUTTONUP, 300, 500);

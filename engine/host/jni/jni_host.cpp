@@ -126,7 +126,7 @@ JniHost::JniHost(JavaVM& vm, JniHostSettings settings)
     : vm_(vm), settings_(std::move(settings)), playerName_(binaryName(settings_.playerClass)) {
   checkName(settings_.playerClass, "class");
   checkName(settings_.callbackClass, "class");
-  JNIEnv& e = env();
+  JNIEnv& e = env(vm_);
   LocalFrame frame(e, 8);
   jclass callbacks = e.FindClass(binaryName(settings_.callbackClass).c_str());
   if (!callbacks) throw HostError("the host callback class " + settings_.callbackClass + " cannot be loaded: " + takeException(e));
@@ -153,13 +153,32 @@ void JniHost::attach(HostCallbacks& callbacks) {
   receiverOwner = this;
 }
 
-JNIEnv& JniHost::env() {
+JNIEnv& JniHost::env(JavaVM& vm) {
   JNIEnv* e = nullptr;
-  jint rc = vm_.GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6);
+  jint rc = vm.GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6);
   // The game's main thread stays attached for the rest of the process once it has called.
-  if (rc == JNI_EDETACHED) rc = vm_.AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr);
+  if (rc == JNI_EDETACHED) rc = vm.AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr);
   if (rc != JNI_OK || !e) throw HostError("this thread cannot reach the Java VM (JNI error " + std::to_string(rc) + ")");
   return *e;
+}
+
+void JniHost::launchActivity(JavaVM& vm, std::string_view activityClass, const JniHostSettings& settings) {
+  checkName(activityClass, "class");
+  checkName(settings.playerClass, "class");
+  JNIEnv& e = env(vm);
+  LocalFrame frame(e, 8);
+  jclass player = e.FindClass(binaryName(settings.playerClass).c_str());
+  if (!player) throw HostError("the player class " + settings.playerClass + " cannot be loaded: " + takeException(e));
+  jmethodID launch = e.GetStaticMethodID(player, "launch", "(Ljava/lang/String;)Ljava/lang/Object;");
+  if (!launch) {
+    e.ExceptionClear();
+    throw HostError("the player class " + settings.playerClass + " has no static Object launch(String)");
+  }
+  std::u16string name = utf8ToUtf16(activityClass);
+  jstring jname = e.NewString(reinterpret_cast<const jchar*>(name.data()), static_cast<jsize>(name.size()));
+  if (!jname) throw HostError("cannot pass the activity's class name: " + takeException(e));
+  e.CallStaticObjectMethod(player, launch, jname);
+  if (e.ExceptionCheck()) throw HostError("the activity " + std::string(activityClass) + " cannot be started: " + takeException(e));
 }
 
 std::string JniHost::signatureOf(const std::vector<HostArg>& args) {
@@ -171,7 +190,7 @@ std::string JniHost::signatureOf(const std::vector<HostArg>& args) {
 void JniHost::callStatic(const HostCall& call) {
   checkName(call.className, "class");
   checkName(call.method, "method");
-  JNIEnv& e = env();
+  JNIEnv& e = env(vm_);
   LocalFrame frame(e, static_cast<jint>(8 + call.args.size()));
   jclass cls = e.FindClass(binaryName(call.className).c_str());
   if (!cls) throw HostError("the host class " + call.className + " cannot be loaded: " + takeException(e));
@@ -206,11 +225,12 @@ void JniHost::callStatic(const HostCall& call) {
   }
   e.CallStaticVoidMethodA(cls, id, values.data());
   if (e.ExceptionCheck()) throw HostError("the host's " + call.method + " threw " + takeException(e));
+  if (settings_.log) settings_.log->info("host: " + call.text());
 }
 
 std::int32_t JniHost::callActivityInt(std::string_view method) {
   checkName(method, "method");
-  JNIEnv& e = env();
+  JNIEnv& e = env(vm_);
   LocalFrame frame(e, 8);
   jclass player = e.FindClass(playerName_.c_str());
   if (!player) throw HostError("the player class " + settings_.playerClass + " cannot be loaded: " + takeException(e));
@@ -230,6 +250,7 @@ std::int32_t JniHost::callActivityInt(std::string_view method) {
   }
   jint answer = e.CallIntMethod(activity, id);
   if (e.ExceptionCheck()) throw HostError("the activity's " + name + " threw " + takeException(e));
+  if (settings_.log) settings_.log->info("host: " + activityCallText(method, answer));
   return answer;
 }
 

@@ -16,12 +16,14 @@
 #include <unordered_map>
 
 #include "engine/host/host.h"
+#include "engine/log/log.h"
 
 namespace engine {
 
 struct JniHostSettings {
   std::string playerClass = "engine.host.Player";              // holds "currentActivity"
   std::string callbackClass = "engine.host.NativeCallbacks";  // declares the native post
+  Log* log = nullptr;  // when given, each call the Java side took, as "host: showBanner()"
 };
 
 class JniHost final : public Host {
@@ -40,11 +42,15 @@ class JniHost final : public Host {
   // Callbacks posted from Java go to `callbacks` from now until this host ends.
   void attach(HostCallbacks& callbacks) override;
 
+  // Where no system creates the activity (a VM this process made), makes a new object of
+  // `activityClass` the current activity through the player class. Throws HostError.
+  static void launchActivity(JavaVM& vm, std::string_view activityClass, const JniHostSettings& settings = {});
+
   // "(Ljava/lang/String;IZ)V": the Java signature of a static call with these arguments.
   static std::string signatureOf(const std::vector<HostArg>& args);
 
  private:
-  JNIEnv& env();
+  static JNIEnv& env(JavaVM& vm);
 
   JavaVM& vm_;
   JniHostSettings settings_;

@@ -1,0 +1,38 @@
+#include "app/java_host.h"
+
+#include "game/platform/ad_manager.h"
+
+#ifdef KA_HAS_JNI
+#include "engine/host/jni/java_vm.h"
+#include "engine/host/jni/jni_host.h"
+#endif
+
+namespace app {
+
+#ifdef KA_HAS_JNI
+
+bool javaHostBuilt() { return true; }
+std::string builtJavaClasses() { return KA_JAVA_CLASSES; }
+
+std::function<std::unique_ptr<engine::Host>(engine::Engine&)> startJavaHost(const JavaHostOptions& options) {
+  JavaVM& vm = engine::createJavaVm({.classPath = options.classPath, .options = options.vmOptions, .output = {}});
+  engine::JniHost::launchActivity(vm, game::ADManager::kHostActivityClass);
+  return [&vm](engine::Engine& e) {
+    engine::JniHostSettings settings;
+    settings.log = &e.log();
+    return std::make_unique<engine::JniHost>(vm, settings);
+  };
+}
+
+#else
+
+bool javaHostBuilt() { return false; }
+std::string builtJavaClasses() { return {}; }
+
+std::function<std::unique_ptr<engine::Host>(engine::Engine&)> startJavaHost(const JavaHostOptions&) {
+  throw engine::HostError("this build has no JNI host: no JDK was found when it was configured");
+}
+
+#endif
+
+}  // namespace app
