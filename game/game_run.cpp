@@ -50,7 +50,7 @@ void GameRun::installHost() {
     case RunHost::Given: {
       std::unique_ptr<engine::Host> host = options_.makeHost ? options_.makeHost(*engine_) : nullptr;
       if (!host) throw GameRunError("the run was given no host");
-      engine::HostBridge::install(*engine_, std::move(host));
+      engine::HostBridge::install(*engine_, std::move(host)).setReceiver(kHostReceiver);
       break;
     }
   }

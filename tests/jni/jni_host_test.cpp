@@ -55,7 +55,8 @@ struct JniHostTest : jnitest::JvmTest {
         .op("onRetrurnBtnStr", &Receiver::onRetrurnBtnStr)
         .op("onTick", &Receiver::onTick);
     bridge = &HostBridge::install(*e, std::make_unique<JniHost>(jnitest::vm()));
-    receiver = &e->createObject(std::string(HostBridge::receiverName)).addComponent<Receiver>();
+    bridge->setReceiver("Receiver");
+    receiver = &e->createObject("Receiver").addComponent<Receiver>();
   }
   void TearDown() override {
     e.reset();
