@@ -66,6 +66,7 @@ function(ka_jni_tests)
   file(GLOB test_java CONFIGURE_DEPENDS ${KA_ROOT}/tests/jni/java/*.java)
   ka_javac(java_test_classes ${KA_JAVA_TEST_CLASSES} CLASSPATH ${KA_JAVA_CLASSES} SOURCES ${test_java}
            DEPENDS ${KA_JAVA_CLASSES}.stamp)
+  add_dependencies(java_test_classes java_classes)
   file(GLOB srcs CONFIGURE_DEPENDS ${KA_ROOT}/tests/jni/*.cpp)
   add_executable(test_jni ${srcs} ${KA_ROOT}/tests/support/test_environment.cpp)
   target_include_directories(test_jni PRIVATE ${KA_ROOT})
