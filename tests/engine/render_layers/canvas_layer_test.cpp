@@ -2,22 +2,37 @@
 // 180 x 320 screen, so one screen pixel is six canvas units.
 #include <gtest/gtest.h>
 
-#include "app_test_support.h"
+#include <memory>
+
+#include "engine/render/gl.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render_layers/canvas_layer.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/install_ui.h"
 #include "engine/ui/text.h"
 
-namespace app::testing {
+namespace engine {
 namespace {
 
-using engine::Rgba8;
+bool near(Rgba8 c, int r, int g, int b, int tolerance = 6) {
+  return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
 
-std::shared_ptr<engine::Sprite> solidSprite(const char* name, Rgba8 c) {
+// Screen y counts up from the bottom; image rows count down from the top.
+Rgba8 pixel(const Image& img, int x, int screenY) { return img.at(x, img.height - 1 - screenY); }
+
+std::shared_ptr<Sprite> solidSprite(const char* name, Rgba8 c) {
   std::vector<std::uint8_t> px(4 * 4 * 4);
   for (int i = 0; i < 16; ++i) px[i * 4] = c.r, px[i * 4 + 1] = c.g, px[i * 4 + 2] = c.b, px[i * 4 + 3] = c.a;
-  return engine::Sprite::wholeTexture(std::make_shared<engine::Texture>(name, 4, 4, std::move(px)));
+  return Sprite::wholeTexture(std::make_shared<Texture>(name, 4, 4, std::move(px)));
 }
 
 // A root canvas (sorting order given) holding the children written by the test.
@@ -36,14 +51,67 @@ std::string image(const char* name, float x, float y, float w, float h, const ch
          children + "]}";
 }
 
-class CanvasLayerTest : public ViewTest {};
+// The renderer with the canvas layer alone, on a hidden 180 x 320 context; scenes written inline.
+class CanvasLayerTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = 180, kH = 320;
+
+  void SetUp() override {
+    try {
+      context = std::make_unique<GlContext>(GlContextDef{.mode = ContextMode::Headless, .width = kW, .height = kH});
+    } catch (const GlContextError& e) {
+      FAIL() << "no GL ES context in this environment: " << e.what();
+    }
+    renderer = std::make_unique<Renderer>(*context, RendererSettings{});
+    scene3d = std::make_unique<SceneRenderer>(*renderer);
+    scene3d->addLayer(layer);
+    run = std::make_unique<Engine>();
+    run->input().screenWidth = kW;
+    run->input().screenHeight = kH;
+    registerRenderTypes(run->registry());
+    ui::installUi(*run);
+  }
+  void TearDown() override {
+    scene3d.reset();
+    renderer.reset();
+    run.reset();
+    context.reset();
+  }
+
+  void build(const std::string& json) {
+    SceneDocument doc = SceneLoader::parseText(json, "inline.json");
+    SceneLoader::build(*run, doc, run->activeScene(), nullptr);
+  }
+  SceneObject& at(const std::string& path) {
+    SceneObject* o = run->findPath(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+  }
+  template <typename T>
+  T& get(const std::string& path) {
+    T* c = at(path).getComponent<T>();
+    if (!c) throw std::runtime_error("no such component at " + path);
+    return *c;
+  }
+  Image draw() {
+    scene3d->render(*run);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    return renderer->readPixels();
+  }
+
+  std::unique_ptr<GlContext> context;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<SceneRenderer> scene3d;
+  CanvasLayer layer;
+  std::unique_ptr<Engine> run;
+};
 
 TEST_F(CanvasLayerTest, ImagesShowWhereTheirRectanglesAreLaterSiblingsOnTop) {
   build(scene(canvas("Canvas", 0,
                      image("Red", 0, 0, 540, 540, "#ff0000") + "," + image("Green", 270, 0, 540, 540, "#00ff00") + "," +
                          image("Hidden", -270, 0, 300, 300, "#0000ff") + "," + image("Clear", -270, 0, 300, 300, "#0000ff00"))));
   at("/Canvas/Hidden").setActive(false);
-  engine::Image img = draw();
+  Image img = draw();
   // Red spans x 45..135 and y 115..205 on the screen; green covers its right half.
   EXPECT_TRUE(near(pixel(img, 60, 160), 255, 0, 0));
   EXPECT_TRUE(near(pixel(img, 120, 160), 0, 255, 0)) << "the later sibling is drawn over the earlier";
@@ -58,22 +126,22 @@ TEST_F(CanvasLayerTest, ButtonTransitionsTintOrSwapTheSpriteAsTheStateChanges) {
   build(scene(canvas("Canvas", 0,
                      image("Tint", -270, 0, 300, 300, "#ffffff", R"(, {"type": "Button", "pressedColor": "#808080ff"})") +
                          "," + image("Swap", 270, 0, 300, 300, "#ffffff", R"(, {"type": "Button", "transition": "SpriteSwap"})"))));
-  auto& swapImage = get<engine::ui::Image>("/Canvas/Swap");
+  auto& swapImage = get<ui::Image>("/Canvas/Swap");
   swapImage.sprite = solidSprite("blue", {0, 0, 255, 255});
-  get<engine::ui::Button>("/Canvas/Swap").pressedSprite = solidSprite("yellow", {255, 255, 0, 255});
+  get<ui::Button>("/Canvas/Swap").pressedSprite = solidSprite("yellow", {255, 255, 0, 255});
 
-  engine::Image img = draw();
+  Image img = draw();
   EXPECT_TRUE(near(pixel(img, 45, 160), 255, 255, 255));
   EXPECT_TRUE(near(pixel(img, 135, 160), 0, 0, 255));
 
-  get<engine::ui::Button>("/Canvas/Tint").pointerDown();
-  get<engine::ui::Button>("/Canvas/Swap").pointerDown();
+  get<ui::Button>("/Canvas/Tint").pointerDown();
+  get<ui::Button>("/Canvas/Swap").pointerDown();
   img = draw();
   EXPECT_TRUE(near(pixel(img, 45, 160), 128, 128, 128)) << "pressed: tinted";
   EXPECT_TRUE(near(pixel(img, 135, 160), 255, 255, 0)) << "pressed: the pressed sprite";
 
-  get<engine::ui::Button>("/Canvas/Tint").setInteractable(false);
-  get<engine::ui::Button>("/Canvas/Swap").pointerUp(false);
+  get<ui::Button>("/Canvas/Tint").setInteractable(false);
+  get<ui::Button>("/Canvas/Swap").pointerUp(false);
   img = draw();
   Rgba8 disabled = pixel(img, 45, 160);
   EXPECT_LT(disabled.r, 200) << "disabled: dimmed and half transparent over black";
@@ -84,7 +152,7 @@ TEST_F(CanvasLayerTest, TextDrawsInsideItsRectangleInItsColour) {
   build(scene(canvas("Canvas", 0,
                      R"({"name": "Label", "components": [{"type": "RectTransform", "sizeDelta": [900, 300]},
                          {"type": "Text", "text": "LEVEL 1", "fontSize": 150, "alignment": "MiddleCenter", "color": "#ffff00"}]})")));
-  engine::Image img = draw();
+  Image img = draw();
   // The label spans x 15..165 and y 135..185 on the screen.
   int inside = 0, outside = 0;
   for (int y = 0; y < kH; ++y)
@@ -96,7 +164,7 @@ TEST_F(CanvasLayerTest, TextDrawsInsideItsRectangleInItsColour) {
     }
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
-  get<engine::ui::Text>("/Canvas/Label").text = "";
+  get<ui::Text>("/Canvas/Label").text = "";
   EXPECT_TRUE(near(pixel(draw(), 90, 160), 0, 0, 0)) << "an empty label draws nothing";
 }
 
@@ -106,7 +174,7 @@ TEST_F(CanvasLayerTest, ScrollContentIsClippedToItsViewport) {
                               {"type": "ScrollContent", "fitContent": false}], "children": [)" +
                         image("Tall", 0, 0, 600, 1200, "#00ff00") + "]}";
   build(scene(canvas("Canvas", 0, image("Viewport", 0, 0, 600, 600, "#202020", "", content))));
-  engine::Image img = draw();
+  Image img = draw();
   EXPECT_TRUE(near(pixel(img, 90, 160), 0, 255, 0)) << "inside the viewport";
   EXPECT_TRUE(near(pixel(img, 90, 60), 0, 0, 0)) << "below the viewport the tall child is cut off";
   EXPECT_TRUE(near(pixel(img, 90, 260), 0, 0, 0)) << "and above it";
@@ -115,10 +183,10 @@ TEST_F(CanvasLayerTest, ScrollContentIsClippedToItsViewport) {
 TEST_F(CanvasLayerTest, CanvasesWithAHigherSortingOrderDrawOnTop) {
   build(scene(canvas("Top", 5, image("Blue", 0, 0, 600, 600, "#0000ff")) + "," +
               canvas("Bottom", 0, image("Red", 0, 0, 900, 900, "#ff0000"))));
-  engine::Image img = draw();
+  Image img = draw();
   EXPECT_TRUE(near(pixel(img, 90, 160), 0, 0, 255));
   EXPECT_TRUE(near(pixel(img, 90, 100), 255, 0, 0));
-  get<engine::ui::Canvas>("/Top").sortingOrder = -1;
+  get<ui::Canvas>("/Top").sortingOrder = -1;
   EXPECT_TRUE(near(pixel(draw(), 90, 160), 255, 0, 0));
 }
 
@@ -128,11 +196,11 @@ TEST_F(CanvasLayerTest, RawImagesShowTheirTexturesUvRect) {
   // Left half red, right half green: the uv rect shows only the green half.
   std::vector<std::uint8_t> px(4 * 1 * 4, 0);
   for (int x = 0; x < 4; ++x) px[x * 4 + (x < 2 ? 0 : 1)] = 255, px[x * 4 + 3] = 255;
-  get<engine::ui::RawImage>("/Canvas/Raw").texture = std::make_shared<engine::Texture>("halves", 4, 1, std::move(px));
-  engine::Image img = draw();
+  get<ui::RawImage>("/Canvas/Raw").texture = std::make_shared<Texture>("halves", 4, 1, std::move(px));
+  Image img = draw();
   EXPECT_TRUE(near(pixel(img, 70, 160), 0, 255, 0, 20));
   EXPECT_TRUE(near(pixel(img, 110, 160), 0, 255, 0, 20));
 }
 
 }  // namespace
-}  // namespace app::testing
+}  // namespace engine
