@@ -10,14 +10,12 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render_layers/canvas_layer.h"
-#include "engine/scene/engine.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/install_ui.h"
 #include "engine/ui/text.h"
+#include "tests/engine/ui/ui_test_support.h"
 
 namespace engine {
 namespace {
@@ -51,50 +49,32 @@ std::string image(const char* name, float x, float y, float w, float h, const ch
          children + "]}";
 }
 
-// The renderer with the canvas layer alone, on a hidden 180 x 320 context; scenes written inline.
-class CanvasLayerTest : public ::testing::Test {
+// The renderer with the canvas layer alone, on a hidden 180 x 320 context, over a canvas world
+// whose scenes are written inline.
+class CanvasLayerTest : public ::testing::Test, protected ui::testing::UiWorld {
  protected:
   static constexpr int kW = 180, kH = 320;
+
+  CanvasLayerTest() : UiWorld(kW, kH) { registerRenderTypes(e->registry()); }
 
   void SetUp() override {
     try {
       context = std::make_unique<GlContext>(GlContextDef{.mode = ContextMode::Headless, .width = kW, .height = kH});
-    } catch (const GlContextError& e) {
-      FAIL() << "no GL ES context in this environment: " << e.what();
+    } catch (const GlContextError& err) {
+      FAIL() << "no GL ES context in this environment: " << err.what();
     }
     renderer = std::make_unique<Renderer>(*context, RendererSettings{});
     scene3d = std::make_unique<SceneRenderer>(*renderer);
     scene3d->addLayer(layer);
-    run = std::make_unique<Engine>();
-    run->input().screenWidth = kW;
-    run->input().screenHeight = kH;
-    registerRenderTypes(run->registry());
-    ui::installUi(*run);
   }
   void TearDown() override {
     scene3d.reset();
     renderer.reset();
-    run.reset();
     context.reset();
   }
 
-  void build(const std::string& json) {
-    SceneDocument doc = SceneLoader::parseText(json, "inline.json");
-    SceneLoader::build(*run, doc, run->activeScene(), nullptr);
-  }
-  SceneObject& at(const std::string& path) {
-    SceneObject* o = run->findPath(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    return *o;
-  }
-  template <typename T>
-  T& get(const std::string& path) {
-    T* c = at(path).getComponent<T>();
-    if (!c) throw std::runtime_error("no such component at " + path);
-    return *c;
-  }
   Image draw() {
-    scene3d->render(*run);
+    scene3d->render(*e);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     return renderer->readPixels();
   }
@@ -103,7 +83,6 @@ class CanvasLayerTest : public ::testing::Test {
   std::unique_ptr<Renderer> renderer;
   std::unique_ptr<SceneRenderer> scene3d;
   CanvasLayer layer;
-  std::unique_ptr<Engine> run;
 };
 
 TEST_F(CanvasLayerTest, ImagesShowWhereTheirRectanglesAreLaterSiblingsOnTop) {
