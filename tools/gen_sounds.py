@@ -6,7 +6,8 @@ draws its noise from its own seeded generator, so running the script again write
 
     python3 tools/gen_sounds.py [output-folder]
 
-Effects are 22050 Hz mono. The music loops are 22050 Hz mono too: a whole number of beats long,
+Effects are 22050 Hz mono. The music loops are 22050 Hz mono too, each over half a minute long
+and made of several sections so that its repeat is not heard soon: a whole number of beats long,
 every note starting at zero phase and fading to silence inside its own slot, so the end of a
 loop meets its start without a click.
 """
@@ -345,6 +346,15 @@ class Song:
             if kind:
                 add_at(self.out, scale(drum(kind, self.rng, unit * self.beat), volume), self.at(step * unit))
 
+    def drums_between(self, pattern, unit, volume, first_beat, end_beat):
+        """As drums, only from `first_beat` up to `end_beat`."""
+        step = 0
+        while first_beat + step * unit < end_beat - 1e-9:
+            kind = {"k": "kick", "s": "snare", "h": "hat"}.get(pattern[step % len(pattern)])
+            if kind:
+                add_at(self.out, scale(drum(kind, self.rng, unit * self.beat), volume), self.at(first_beat + step * unit))
+            step += 1
+
     def finish(self, peak=0.7):
         return normalise(self.out, peak)
 
@@ -358,63 +368,107 @@ def bass_line(roots, per_bar, octave_jump=True):
     return notes
 
 
+def arpeggio(chords, shape=(0, 1, 2, 1, 3, 2, 1, 2)):
+    """Eight eighth notes per chord, walking its tones (index 3 is the root an octave up)."""
+    notes = []
+    for chord in chords:
+        tones = list(chord) + [chord[0][:-1] + str(int(chord[0][-1]) + 1)]
+        notes += [(tones[i], 1) for i in shape]
+    return notes
+
+
+def sections(parts):
+    """Joins note lists section by section; None stands for a silent section of `beats` units."""
+    out = []
+    for part in parts:
+        out += part
+    return out
+
+
+def rest(units):
+    return [(None, units)]
+
+
+# Each loop plays several sections (the tune, a variation, a bridge on other chords, a lighter
+# passage) so that it runs for more than half a minute before it repeats.
+
 def bgm():
-    """Menu music: C major, 120 BPM, 4 bars of 4/4 (8 s); C Am F G."""
-    s = Song(120, 16, 707)
-    s.voice(pulse_wave(0.5), [
-        ("E5", 1), ("G5", 1), ("C6", 2), ("B5", 1), ("C6", 1), ("G5", 2),
-        ("A5", 1), ("C6", 1), ("E6", 2), ("D6", 1), ("C6", 1), ("A5", 2),
-        ("F5", 1), ("A5", 1), ("C6", 2), ("A5", 1), ("F5", 1), ("A5", 1), ("C6", 1),
-        ("B5", 1), ("D6", 1), ("G5", 2), ("A5", 1), ("B5", 1), ("D6", 1), (None, 1),
-    ], 0.22)
-    s.voice(triangle, bass_line(["C3", "A2", "F2", "G2"], 8), 0.5)
-    s.drums("khshkhsh", 0.5, 0.35)
+    """Menu music: C major, 120 BPM, 20 bars of 4/4 (40 s): tune, variation, bridge, tune, light."""
+    s = Song(120, 80, 707)
+    tune = [("E5", 1), ("G5", 1), ("C6", 2), ("B5", 1), ("C6", 1), ("G5", 2),
+            ("A5", 1), ("C6", 1), ("E6", 2), ("D6", 1), ("C6", 1), ("A5", 2),
+            ("F5", 1), ("A5", 1), ("C6", 2), ("A5", 1), ("F5", 1), ("A5", 1), ("C6", 1),
+            ("B5", 1), ("D6", 1), ("G5", 2), ("A5", 1), ("B5", 1), ("D6", 1), (None, 1)]
+    variation = tune[:19] + [("D6", 1), ("B5", 1), ("G5", 1), ("B5", 1), ("C6", 2), (None, 2)]
+    bridge = arpeggio([["F5", "A5", "C6"], ["G5", "B5", "D6"], ["E5", "G5", "B5"], ["A5", "C6", "E6"]],
+                      (0, 2, 1, 2, 3, 2, 1, 0))
+    light = [("C6", 4), ("A5", 4), ("F5", 4), ("G5", 2), ("B5", 2)] + rest(16)
+    s.voice(pulse_wave(0.5), sections([tune, variation, bridge, tune, light]), 0.22)
+    s.voice(triangle, bass_line(["C3", "A2", "F2", "G2"] * 2 + ["F2", "G2", "E2", "A2"] + ["C3", "A2", "F2", "G2"] * 2,
+                                8), 0.5)
+    s.drums_between("khshkhsh", 0.5, 0.35, 0, 64)
+    s.drums_between("k...k...", 0.5, 0.3, 64, 80)
     return s.finish()
 
 
 def level_bgm():
-    """In-level music: E minor, 140 BPM, 4 bars of 4/4 (6.86 s); Em C D B, busier drums."""
-    s = Song(140, 16, 808)
-    s.voice(pulse_wave(0.25), [
-        ("E5", 1), ("G5", 1), ("B5", 1), ("E6", 1), ("D6", 1), ("B5", 1), ("G5", 1), ("B5", 1),
-        ("C6", 2), ("B5", 1), ("A5", 1), ("G5", 2), ("E5", 2),
-        ("D5", 1), ("F#5", 1), ("A5", 1), ("D6", 1), ("C6", 1), ("A5", 1), ("F#5", 1), ("A5", 1),
-        ("B5", 2), ("A5", 1), ("G5", 1), ("F#5", 2), ("D#5", 2),
-    ], 0.2)
-    s.voice(pulse_wave(0.125), [(n, l) for n, l in [
-        ("B4", 2), ("E5", 2), ("G4", 2), ("B4", 2),
-        ("G4", 2), ("E4", 2), ("C5", 2), ("G4", 2),
-        ("A4", 2), ("D5", 2), ("F#4", 2), ("A4", 2),
-        ("F#4", 2), ("B4", 2), ("D#5", 2), ("B4", 2),
-    ]], 0.08, gate=0.6)
-    s.voice(triangle, bass_line(["E2", "C2", "D2", "B1"], 8), 0.55, gate=0.7)
-    s.drums("khhhshhhkhkhshhh", 0.25, 0.3)
+    """In-level music: E minor, 140 BPM, 20 bars of 4/4 (34.3 s); Em C D B, a bridge on Am C Em D."""
+    s = Song(140, 80, 808)
+    tune = [("E5", 1), ("G5", 1), ("B5", 1), ("E6", 1), ("D6", 1), ("B5", 1), ("G5", 1), ("B5", 1),
+            ("C6", 2), ("B5", 1), ("A5", 1), ("G5", 2), ("E5", 2),
+            ("D5", 1), ("F#5", 1), ("A5", 1), ("D6", 1), ("C6", 1), ("A5", 1), ("F#5", 1), ("A5", 1),
+            ("B5", 2), ("A5", 1), ("G5", 1), ("F#5", 2), ("D#5", 2)]
+    variation = tune[:8] + [("E6", 2), ("D6", 1), ("C6", 1), ("B5", 2), ("G5", 2)] + tune[13:21] + \
+        [("B5", 1), ("D#6", 1), ("F#6", 2), ("D#6", 2), ("B5", 2)]
+    bridge = arpeggio([["A4", "C5", "E5"], ["C5", "E5", "G5"], ["E5", "G5", "B5"], ["D5", "F#5", "A5"]])
+    counter = [("B4", 2), ("E5", 2), ("G4", 2), ("B4", 2), ("G4", 2), ("E4", 2), ("C5", 2), ("G4", 2),
+               ("A4", 2), ("D5", 2), ("F#4", 2), ("A4", 2), ("F#4", 2), ("B4", 2), ("D#5", 2), ("B4", 2)]
+    s.voice(pulse_wave(0.25), sections([tune, variation, bridge, rest(32), tune]), 0.2)
+    s.voice(pulse_wave(0.125), sections([counter, counter, rest(32), counter, counter]), 0.08, gate=0.6)
+    s.voice(triangle, bass_line(["E2", "C2", "D2", "B1"] * 2 + ["A1", "C2", "E2", "D2"] + ["E2", "C2", "D2", "B1"] * 2,
+                                8), 0.55, gate=0.7)
+    s.drums_between("khhhshhhkhkhshhh", 0.25, 0.3, 0, 48)
+    s.drums_between("k.h.s.h.k.h.shhh", 0.25, 0.3, 48, 64)
+    s.drums_between("khhhshhhkhkhshhh", 0.25, 0.3, 64, 80)
     return s.finish()
 
 
 def result_bgm():
-    """Result music: F major, 100 BPM, 4 bars of 3/4 (7.2 s); F Dm Bb C, a gentle waltz."""
-    s = Song(100, 12, 909)
-    s.voice(pulse_wave(0.5), [
-        ("A5", 2), ("C6", 2), ("F6", 2),
-        ("F6", 2), ("E6", 1), ("D6", 1), ("A5", 2),
-        ("Bb5", 2), ("D6", 2), ("F6", 2),
-        ("E6", 2), ("D6", 1), ("C6", 1), ("G5", 2),
-    ], 0.2, gate=0.9)
-    s.voice(pulse_wave(0.125), [
-        ("F5", 2), ("A5", 2), ("C6", 2),
-        ("D6", 2), ("C6", 1), ("A5", 1), ("F5", 2),
-        ("F5", 2), ("Bb5", 2), ("D6", 2),
-        ("C6", 2), ("Bb5", 1), ("G5", 1), ("E5", 2),
-    ], 0.07, gate=0.9)
-    s.voice(triangle, [
-        ("F2", 2), ("C3", 2), ("A2", 2),
-        ("D2", 2), ("A2", 2), ("F2", 2),
-        ("Bb1", 2), ("F2", 2), ("D2", 2),
-        ("C2", 2), ("G2", 2), ("E2", 2),
-    ], 0.55, gate=0.9)
+    """Result music: F major, 100 BPM, 20 bars of 3/4 (36 s); F Dm Bb C, a gentle waltz with a bridge."""
+    s = Song(100, 60, 909)
+    tune = [("A5", 2), ("C6", 2), ("F6", 2), ("F6", 2), ("E6", 1), ("D6", 1), ("A5", 2),
+            ("Bb5", 2), ("D6", 2), ("F6", 2), ("E6", 2), ("D6", 1), ("C6", 1), ("G5", 2)]
+    variation = tune[:7] + [("Bb5", 2), ("G5", 2), ("D6", 2), ("C6", 4), (None, 2)]
+    bridge = [("D6", 2), ("C6", 2), ("A5", 2), ("G5", 2), ("A5", 2), ("Bb5", 2),
+              ("C6", 2), ("A5", 2), ("F5", 2), ("E5", 2), ("G5", 2), ("C6", 2)]
+    harmony = [("F5", 2), ("A5", 2), ("C6", 2), ("D6", 2), ("C6", 1), ("A5", 1), ("F5", 2),
+               ("F5", 2), ("Bb5", 2), ("D6", 2), ("C6", 2), ("Bb5", 1), ("G5", 1), ("E5", 2)]
+    s.voice(pulse_wave(0.5), sections([tune, variation, bridge, tune, rest(24)]), 0.2, gate=0.9)
+    s.voice(pulse_wave(0.125), sections([harmony, harmony, rest(24), harmony, harmony]), 0.07, gate=0.9)
+    waltz = [("F2", 2), ("C3", 2), ("A2", 2), ("D2", 2), ("A2", 2), ("F2", 2),
+             ("Bb1", 2), ("F2", 2), ("D2", 2), ("C2", 2), ("G2", 2), ("E2", 2)]
+    bridge_bass = [("Bb1", 2), ("F2", 2), ("D2", 2), ("C2", 2), ("G2", 2), ("E2", 2),
+                   ("A1", 2), ("E2", 2), ("C2", 2), ("C2", 2), ("G2", 2), ("E2", 2)]
+    s.voice(triangle, sections([waltz, waltz, bridge_bass, waltz, waltz]), 0.55, gate=0.9)
     s.drums("khh", 1.0, 0.25)
     return s.finish()
+
+
+def chain():
+    """A chain reaction: a quick rising arpeggio with a bright top."""
+    s = Song(150, 2, 1010)  # two beats: 0.8 s
+    s.voice(pulse_wave(0.25), [("C6", 1), ("E6", 1), ("G6", 1), ("C7", 5)], 0.3, unit=0.25, gate=0.9)
+    s.voice(triangle, [("C5", 1), ("E5", 1), ("G5", 1), ("C6", 5)], 0.3, unit=0.25, gate=0.9)
+    return fade_edges(s.finish(0.8), 0.001, 0.08)
+
+
+def win():
+    """The last role down: a short fanfare, three pick-ups and a long chord."""
+    s = Song(150, 6, 1111)  # six beats: 2.4 s
+    s.voice(pulse_wave(0.5), [("G5", 1), ("G5", 1), ("G5", 1), ("C6", 9), (None, 12)], 0.25, unit=0.25, gate=0.8)
+    s.voice(pulse_wave(0.25), [(None, 3), ("E6", 9), (None, 12)], 0.16, unit=0.25, gate=0.8)
+    s.voice(triangle, [("C4", 3), ("C3", 9), (None, 12)], 0.5, unit=0.25, gate=0.9)
+    return fade_edges(s.finish(0.8), 0.001, 0.2)
 
 
 SOUNDS = {
@@ -428,6 +482,8 @@ SOUNDS = {
     "bgm": bgm,
     "levelBgm": level_bgm,
     "resultBgm": result_bgm,
+    "chain": chain,
+    "win": win,
 }
 
 

@@ -38,7 +38,9 @@ std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::openOutput(const std::opti
     throw std::runtime_error(deviceName ? "cannot open the audio output '" + *deviceName + "'"
                                         : std::string("cannot open the default audio output"));
   }
-  d->context_ = alcCreateContext(d->device_, nullptr);
+  // OpenAL Soft's output limiter: many sounds at once get quieter together instead of clipping.
+  const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+  d->context_ = alcCreateContext(d->device_, attributes);
   if (!d->context_) throw std::runtime_error("cannot create an OpenAL context on the audio output");
   return d;
 }
@@ -65,8 +67,9 @@ std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::openLoopback(const std::fi
   if (!formatSupported(d->device_, kLoopbackRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
     throw std::runtime_error("the OpenAL loopback device refuses 44100 Hz stereo float");
   }
+  // The limiter as on the real output, so a capture hears what a player would.
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY, kLoopbackRate, 0};
+                               ALC_FREQUENCY, kLoopbackRate, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
   d->context_ = alcCreateContext(d->device_, attributes);
   if (!d->context_) throw std::runtime_error("cannot create an OpenAL context on the loopback device");
   d->capture_ = std::make_unique<WavFileWriter>(captureFile, kLoopbackChannels, kLoopbackRate);

@@ -23,6 +23,7 @@ AudioManager_ZAP::AudioManager_ZAP(const AudioManager_ZAP& o)
     : Component(o),
       audioLibrary(o.audioLibrary),
       initialPoolSize(o.initialPoolSize),
+      voicesPerClip(o.voicesPerClip),
       audioMixer(o.audioMixer),
       masterGroup(o.masterGroup),
       bgmGroup(o.bgmGroup),
@@ -153,6 +154,18 @@ bool AudioManager_ZAP::PlayAudio(const std::string& audioName, AudioType audioTy
     return false;
   }
   const AudioItem* item = FindAudioItem(audioName);
+  // A burst of the same sound (a chain of roles falling) would stack up loud: past a few voices
+  // of one clip the oldest of them makes way.
+  if (!loop && voicesPerClip > 0) {
+    AudioSource* oldest = nullptr;
+    int voices = 0;
+    for (const auto& active : activeSources)
+      if (active && active->clip() == clip->second && !active->loop() && active->isPlaying()) {
+        if (!oldest) oldest = active.get();
+        ++voices;
+      }
+    if (voices >= voicesPerClip && oldest) ReturnAudioSource(oldest);
+  }
   AudioSource* source = GetAudioSource();
   source->setClip(clip->second);
   source->setVolume((item ? item->volume : 1.0f) * volumeMultiplier);

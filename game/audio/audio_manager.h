@@ -26,6 +26,8 @@ struct AudioName {
   static constexpr const char* HIT_BTN_TRIGGER = "btntrigger";
   static constexpr const char* ROLE_EN = "en";
   static constexpr const char* BOX_BREAK = "woodenboxbroken";
+  static constexpr const char* CHAIN = "chain";  // one punch, two roles down or more
+  static constexpr const char* WIN = "win";      // the last role is down
 };
 
 class AudioManager_ZAP : public engine::Component {
@@ -64,6 +66,9 @@ class AudioManager_ZAP : public engine::Component {
 
   AudioLibrary audioLibrary;
   int initialPoolSize = 10;
+  // Scene-set: at most this many sound effects of one clip play at once (0: no limit); past it
+  // the oldest of them makes way for the new one.
+  int voicesPerClip = 0;
   std::shared_ptr<engine::AudioMixerAsset> audioMixer;
   std::shared_ptr<engine::AudioMixerGroup> masterGroup;
   std::shared_ptr<engine::AudioMixerGroup> bgmGroup;
@@ -105,6 +110,7 @@ class AudioManager_ZAP : public engine::Component {
   void fields(V& v) {
     v("audioLibrary", audioLibrary);
     v("initialPoolSize", initialPoolSize);
+    v("voicesPerClip", voicesPerClip);
     v("audioMixer", audioMixer);
     v("masterGroup", masterGroup);
     v("bgmGroup", bgmGroup);

@@ -13,6 +13,9 @@ struct EventName {
   static constexpr const char* RESET_CAMERA_POS = "RESET_CAMERA_POS";
   static constexpr const char* ROLE_COLLIDE = "ROLE_COLLIDE";
   static constexpr const char* ROLE_TURN = "ROLE_TURN";
+  // Our own, for the play feedback: a punch left the hand; a role went down (its name).
+  static constexpr const char* PUNCH_THROWN = "PUNCH_THROWN";
+  static constexpr const char* ROLE_DOWN = "ROLE_DOWN";
 };
 
 }  // namespace game

@@ -186,6 +186,7 @@ void GameManager_ZAP::roleGotHit(const std::string& roleName) {
     std::vector<std::string> standing = roles;
     for (const std::string& name : standing)
       EventManager_ZAP::Instance().Emit(EventName::ROLE_TURN, ValueArray{name, where});
+    EventManager_ZAP::Instance().Emit(EventName::ROLE_DOWN, ValueArray{roleName});
   }
   gamePage->SetEnemyCount(static_cast<int>(roles.size()));
   if (roles.empty()) {

@@ -67,6 +67,7 @@ void GameManager_ZAP::PunchController() {
       }
       engine::Ray ray = cam->screenPointToRay(touch.position);
       Vec3 d = (ray.origin + ray.direction * maxHitRange - stick->position()).normalized();
+      EventManager_ZAP::Instance().Emit(EventName::PUNCH_THROWN, emptyArgs());
       if (auto hit = phys::raycast(engine(), ray.origin, ray.direction, maxHitRange, clickableLayer)) {
         float length = engine::distance(initFistPosition, hit->point);
         Extend(length, d, 0.1f, 0);

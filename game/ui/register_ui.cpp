@@ -1,10 +1,13 @@
 #include "engine/scene/type_registry.h"
 #include "game/game_types.h"
+#include "game/ui/chain_callout.h"
 #include "game/ui/game_page.h"
 #include "game/ui/level_item.h"
 #include "game/ui/level_page.h"
+#include "game/ui/result_level_label.h"
 #include "game/ui/result_panel.h"
 #include "game/ui/setting_panel.h"
+#include "game/ui/win_celebration.h"
 
 namespace game {
 
@@ -24,6 +27,9 @@ void registerUiTypes(engine::TypeRegistry& r) {
   r.add<ResultPanel>("ResultPanel")
       .op("OnClickBack", &ResultPanel::OnClickBack)
       .op("OnClickNext", &ResultPanel::OnClickNext);
+  r.add<ChainCallout>("ChainCallout");
+  r.add<ResultLevelLabel>("ResultLevelLabel");
+  r.add<WinCelebration>("WinCelebration");
   r.add<SettingPanel>("SettingPanel")
       .op("OnClickClose", &SettingPanel::OnClickClose)
       .op("OnClickBack", &SettingPanel::OnClickBack)

@@ -48,5 +48,34 @@ TEST(AudioCapture, TheSwitchesDecideWhetherACapturedRunIsSilent) {
   }
 }
 
+TEST(AudioCapture, EverySoundAtOnceStaysBelowFullScale) {
+  engine::testing::TempFile file(".wav");
+  {
+    GameHarness h;
+    engine::captureAudioTo(h.e(), file.path());
+    h.boot();
+    AudioManager_ZAP* audio = AudioManager_ZAP::Instance();
+    ASSERT_NE(audio, nullptr);
+    h.frames(5);
+    // A punch into a crowd: every effect the game has, three times over, in one frame.
+    for (int round = 0; round < 3; ++round)
+      for (const char* name : {AudioName::HIT_ROLE, AudioName::FLY, AudioName::HIT_Ground, AudioName::ROLE_EN,
+                               AudioName::BOX_BREAK, AudioName::HIT_BTN_TRIGGER, AudioName::CHAIN, AudioName::WIN})
+        audio->PlaySFX(name, 1, 1);
+    h.frames(60);
+  }
+  auto capture = engine::loadAudioClip(file.path());
+  // Clipping flattens the wave at full scale for runs of samples (thousands of them without the
+  // limiter); the limiter's ceiling is touched by a few samples of a peak at most (0.1 ms).
+  const auto& s = capture->samples();
+  int longestRun = 0, run = 0;
+  for (std::size_t i = 0; i < s.size(); i += 2) {  // the left channel
+    run = (s[i] >= 32767 || s[i] <= -32767) ? run + 1 : 0;
+    longestRun = std::max(longestRun, run);
+  }
+  EXPECT_LE(longestRun, 4);
+  EXPECT_GT(engine::testing::rms(*capture, 0), 0.05);  // and it is loud
+}
+
 }  // namespace
 }  // namespace game::testing

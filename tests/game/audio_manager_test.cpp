@@ -39,6 +39,28 @@ TEST_F(AudioTest, TheEleventhOverlappingSoundGrowsThePoolByOne) {
   EXPECT_EQ(m.pooledSources().size(), 11u);
 }
 
+TEST_F(AudioTest, PastTheCapTheOldestVoiceOfAClipMakesWayAndOtherClipsAreUntouched) {
+  AudioManager_ZAP& m = makeManager();
+  m.voicesPerClip = 3;
+  auto playing = [&](const std::string& clip) {
+    int n = 0;
+    for (auto& s : m.activeSources) n += s && s->clip() && s->clip()->name() == clip && s->isPlaying();
+    return n;
+  };
+  m.PlaySFX("short");
+  engine::AudioSource* first = nullptr;
+  for (int i = 0; i < 5; ++i) {
+    m.PlaySFX("half");
+    if (i == 0) first = m.activeSources.back().get();
+    frames(1);
+  }
+  EXPECT_EQ(playing("half"), 3);
+  EXPECT_EQ(playing("short"), 1);
+  EXPECT_TRUE(m.isIdle(*first));                     // the oldest went back to the pool
+  EXPECT_TRUE(m.activeSources.back()->isPlaying());  // the newest plays on
+  EXPECT_EQ(m.pooledSources().size(), 10u);
+}
+
 TEST_F(AudioTest, AOneShotSourceIsReservedForTheClipsNominalLengthWhateverThePitch) {
   AudioManager_ZAP& m = makeManager();
   // "short" lasts 0.25 s: 16 frames.

@@ -128,12 +128,27 @@ def wooden_box():
 
 # ---------------------------------------------------------------------------------------------
 # The two hit effects: short bursts whose duration is how long an instance stays out of its pool.
+def confetti():
+    # The win's burst: four colours of paper thrown up and drifting down, in front of the camera.
+    colours = [([1, 0.3, 0.35, 1], [1, 0.5, 0.5, 0.6]), ([0.3, 0.75, 1, 1], [0.5, 0.85, 1, 0.6]),
+               ([1, 0.85, 0.2, 1], [1, 0.9, 0.5, 0.6]), ([0.4, 0.9, 0.4, 1], [0.6, 1, 0.6, 0.6])]
+    parts = []
+    for k, (start, end) in enumerate(colours):
+        parts.append({"name": f"Paper_{k + 1}", "transform": {"position": [(k - 1.5) * 0.35, 0, 0]},
+                      "components": [{"type": "ParticleEffect", "duration": 2.5, "burstCount": 22, "lifetime": 2.2,
+                                      "speed": 3.2, "speedSpread": 0.5, "coneAngle": 40, "gravity": 0.12,
+                                      "startColor": start, "endColor": end, "startSize": 0.09, "endSize": 0.07,
+                                      "seed": 11 + k}]})
+    return {"name": "Confetti", "active": False, "children": parts}
+
+
 def effects():
     write(os.path.join(PREFABS, "effects", "hit_role.json"),
           {"name": "HitRoleEffect", "active": False,
            "components": [{"type": "ParticleEffect", "duration": 0.6, "burstCount": 16, "lifetime": 0.5,
                            "speed": 3.5, "startColor": [1, 0.9, 0.35, 1], "endColor": [1, 0.35, 0.1, 0],
                            "startSize": 0.18, "endSize": 0.04, "gravity": 0.5}]})
+    write(os.path.join(PREFABS, "effects", "confetti.json"), confetti())
     write(os.path.join(PREFABS, "effects", "hit_object.json"),
           {"name": "HitObjectEffect", "active": False,
            "components": [{"type": "ParticleEffect", "duration": 0.4, "burstCount": 10, "lifetime": 0.35,
@@ -168,7 +183,7 @@ SET_BACKS = {"park": ([0, 0.5, 11.0], [16.5, 1.0, 0.1]), "gym": ([0, 1.6, 11.2],
 
 
 # The sun and the sky light a floor brightly: its pattern is toned down to stay readable.
-FLOOR_TINT = {"park": [0.8, 0.8, 0.8, 1], "gym": [0.74, 0.7, 0.68, 1], "city": [0.66, 0.66, 0.68, 1],
+FLOOR_TINT = {"park": [0.7, 0.72, 0.7, 1], "gym": [0.74, 0.7, 0.68, 1], "city": [0.66, 0.66, 0.68, 1],
               "beach": [0.64, 0.62, 0.58, 1]}
 
 

@@ -44,8 +44,9 @@ TEST(GeneratedSounds, MusicLoopsMeetThemselvesWithoutAClick) {
   for (Loop loop : {Loop{"bgm", 120}, Loop{"levelBgm", 140}, Loop{"resultBgm", 100}}) {
     SCOPED_TRACE(loop.name);
     auto clip = load(loop.name);
-    EXPECT_GE(clip->length(), 6.0f);
-    EXPECT_LE(clip->length(), 12.0f);
+    // Long enough that the repeat is not heard soon; short enough to stay a small file.
+    EXPECT_GE(clip->length(), 30.0f);
+    EXPECT_LE(clip->length(), 45.0f);
     EXPECT_GT(testing::rms(*clip), 0.05);
     // A whole number of beats.
     double samplesPerBeat = clip->sampleRate() * 60.0 / loop.bpm;

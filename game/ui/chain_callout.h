@@ -1,0 +1,39 @@
+#pragma once
+// Rewards a chain reaction: when one punch brings down two roles or more, a call-out pops up
+// over the level ("一拳击倒 2 人！") with a sound, and fades after a moment.
+#include "engine/scene/engine.h"
+#include "engine/ui/text.h"
+#include "game/core/value_array.h"
+
+namespace game {
+
+class ChainCallout : public engine::Component {
+ public:
+  // Scene-set.
+  engine::Ref<engine::ui::Text> label;
+  float showSeconds = 1.4f;
+
+  // Roles down since the last punch left the hand.
+  int downThisPunch = 0;
+
+  void awake() override;
+  void onDestroy() override;
+  void onDisable() override;
+  void update() override;
+
+  template <typename V>
+  void fields(V& v) {
+    v("label", label);
+    v("showSeconds", showSeconds);
+  }
+
+ private:
+  void OnPunchThrown(const ValueArray& parameters);
+  void OnRoleDown(const ValueArray& parameters);
+  void Hide();
+
+  float shownFor_ = -1;  // seconds the call-out has shown, or negative while hidden
+  engine::Color colour_;
+};
+
+}  // namespace game
