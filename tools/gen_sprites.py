@@ -170,6 +170,26 @@ def aim():
     return p
 
 
+def union(*shapes):
+    return lambda x, y: min(sh(x, y) for sh in shapes)
+
+
+def grow(shape, by):
+    return lambda x, y: shape(x, y) - by
+
+
+def hand():
+    """A pointing hand for the first level's hint: the index fingertip at the top middle."""
+    p = Picture(160, 200)
+    shape = union(box(88, 142, 96, 84, 30), stroke(56, 24, 56, 124, 30), stroke(36, 134, 20, 104, 24),
+                  stroke(82, 100, 82, 124, 26), stroke(106, 104, 106, 126, 26), stroke(128, 112, 128, 130, 22))
+    p.fill(grow(shape, 5), colour('#263238'))
+    p.fill(shape, colour('#ffffff'))
+    for x, top in ((70, 100), (94, 104), (118, 110)):
+        p.fill(stroke(x, top, x, top + 22, 3), colour('#b0bec5'))
+    return p
+
+
 SPRITES = {
     'setting_bg_level': lambda: panel(800, 700, '#3b4a6b'),
     'setting_bg_game': lambda: panel(800, 1000, '#6b4a3b'),
@@ -181,6 +201,7 @@ SPRITES = {
     'level_group_2': lambda: group_picture('#e0873a', '#5a2e0c'),
     'level_group_3': lambda: group_picture('#8e5cc2', '#311a4d'),
     'aim': aim,
+    'hand': hand,
 }
 
 

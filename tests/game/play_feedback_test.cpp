@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/event_name.h"
 #include "game/ui/chain_callout.h"
@@ -62,6 +64,30 @@ TEST_F(FeedbackTest, TheNumbersAtTheTopKeepTheirBareTextsBesideCaptionsOfTheirOw
   EXPECT_EQ(text("/Canvas/GamePage/EnemyCount"), "3");
   EXPECT_EQ(text("/Canvas/GamePage/LevelCaption"), "关卡");
   EXPECT_EQ(text("/Canvas/GamePage/EnemyCaption"), "剩余");
+}
+
+TEST_F(FeedbackTest, OnTheFirstLevelAHandPointsAtTheRoleUntilTheFirstTouch) {
+  start(1);
+  choose();
+  h.frames(1);
+  ASSERT_TRUE(shows("/Canvas/GamePage/TapHand"));
+  // The fingertip (the hand's pivot) is on the role.
+  auto* hand = h.at("/Canvas/GamePage/TapHand").getComponent<engine::ui::RectTransform>();
+  engine::Vec2 role = screenOf(h.at("/LevelRoot/Level_1/Bob_1/Hips").transform().position() + engine::Vec3{0, 0.3f, 0});
+  engine::Vec3 tip = hand->canvas()->camera().worldToScreenPoint(hand->transform().position());
+  EXPECT_NEAR(tip.x, role.x, 2);
+  EXPECT_NEAR(tip.y, role.y, 2);
+  touch(engine::TouchPhase::Began, {10, 10});
+  EXPECT_FALSE(shows("/Canvas/GamePage/TapHand"));
+  touch(engine::TouchPhase::Ended, {10, 10});
+  h.frames(5);
+  EXPECT_FALSE(shows("/Canvas/GamePage/TapHand"));
+
+  GameplayScene later;
+  later.start(2);
+  later.choose();
+  later.h.frames(2);
+  EXPECT_FALSE(later.h.at("/Canvas/GamePage/TapHand").activeInHierarchy());
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The level page leaves the bottom strip to the banner: no button of it lies under the strip,
+// on the reference screen and on a taller phone's.
+#include <gtest/gtest.h>
+
+#include "app/host_overlay.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/game/game_harness.h"
+
+namespace app::testing {
+namespace {
+
+void collectButtons(engine::SceneObject& o, std::vector<engine::ui::Button*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* b = o.getComponent<engine::ui::Button>()) out.push_back(b);
+  for (engine::Transform* c : o.transform().children()) collectButtons(c->object(), out);
+}
+
+TEST(BannerRoom, NoButtonOfTheLevelPageLiesUnderTheBannerStrip) {
+  for (engine::Vec2 screen : {engine::Vec2{1080, 1920}, engine::Vec2{1080, 2340}, engine::Vec2{540, 960}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
+    game::testing::GameHarness game;
+    game.e().input().screenWidth = static_cast<int>(screen.x);
+    game.e().input().screenHeight = static_cast<int>(screen.y);
+    game.boot();
+    game.seconds(0.5);
+    std::vector<engine::ui::Button*> buttons;
+    collectButtons(game.at("/Canvas/LevelPage"), buttons);
+    ASSERT_GE(buttons.size(), 4u);  // the group and the page's own buttons
+    float stripTop = HostOverlay::bannerRect(screen).yMax();
+    for (auto* b : buttons) {
+      auto* rt = b->object().getComponent<engine::ui::RectTransform>();
+      engine::ui::CanvasCamera cam = rt->canvas()->camera();
+      float bottom = cam.worldToScreenPoint(rt->worldCorners()[0]).y;
+      EXPECT_GE(bottom, stripTop) << b->object().path();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app::testing
