@@ -59,7 +59,7 @@ endfunction()
 function(ka_jni_tests)
   if(NOT KA_HAS_JNI)
     # CI installs a JDK; a machine without one says so instead of passing in silence.
-    add_test(NAME jni.skipped COMMAND ${CMAKE_COMMAND} -E echo "JNI tests skipped: no JDK was found at configure time")
+    add_test(NAME jni.skipped COMMAND ${CMAKE_COMMAND} -E echo "JNI tests skipped: the JNI host was not built (no JDK found at configure time, or KA_JNI off)")
     set_tests_properties(jni.skipped PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
     return()
   endif()

@@ -36,6 +36,12 @@ void appendUtf16(std::u16string& out, char32_t c) {
 
 std::u16string utf8ToUtf16(std::string_view text) {
   std::u16string out;
+  utf8ToUtf16(text, out);
+  return out;
+}
+
+void utf8ToUtf16(std::string_view text, std::u16string& out) {
+  out.clear();
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
@@ -67,7 +73,6 @@ std::u16string utf8ToUtf16(std::string_view text) {
     appendUtf16(out, c);
     i += extra + 1;
   }
-  return out;
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {

@@ -192,38 +192,43 @@ void JniHost::callStatic(const HostCall& call) {
   checkName(call.method, "method");
   JNIEnv& e = env(vm_);
   LocalFrame frame(e, static_cast<jint>(8 + call.args.size()));
-  jclass cls = e.FindClass(binaryName(call.className).c_str());
-  if (!cls) throw HostError("the host class " + call.className + " cannot be loaded: " + takeException(e));
 
-  std::string sig = signatureOf(call.args);
-  std::string key = call.className + '#' + call.method + sig;
-  jmethodID id;
-  if (auto it = staticMethods_.find(key); it != staticMethods_.end()) {
-    id = it->second;
+  key_.assign(call.className).append(1, '#').append(call.method).append(1, '(');
+  for (const HostArg& a : call.args) key_ += a.isString() ? "Ljava/lang/String;" : a.isInt() ? "I" : "Z";
+  key_ += ")V";
+  auto it = staticMethods_.find(key_);
+  jclass cls;
+  if (it != staticMethods_.end()) {
+    cls = e.FindClass(it->second.classBinaryName.c_str());
+    if (!cls) throw HostError("the host class " + call.className + " cannot be loaded: " + takeException(e));
   } else {
-    id = e.GetStaticMethodID(cls, call.method.c_str(), sig.c_str());
+    std::string binary = binaryName(call.className);
+    cls = e.FindClass(binary.c_str());
+    if (!cls) throw HostError("the host class " + call.className + " cannot be loaded: " + takeException(e));
+    std::string sig = signatureOf(call.args);
+    jmethodID id = e.GetStaticMethodID(cls, call.method.c_str(), sig.c_str());
     if (!id) {
       e.ExceptionClear();
       throw HostError("the host class " + call.className + " has no static void method " + call.method + javaArgs(call.args));
     }
     // A class of the application's loader stays loaded, and its method ids valid, for the VM's life.
-    staticMethods_.emplace(std::move(key), id);
+    it = staticMethods_.emplace(key_, StaticMethod{std::move(binary), id}).first;
   }
 
-  std::vector<jvalue> values(call.args.size());
+  values_.resize(call.args.size());
   for (std::size_t i = 0; i < call.args.size(); ++i) {
     const HostArg& a = call.args[i];
     if (a.isString()) {
-      std::u16string text = utf8ToUtf16(a.str());
-      values[i].l = e.NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
-      if (!values[i].l) throw HostError("the host call " + call.method + " cannot pass its text: " + takeException(e));
+      utf8ToUtf16(a.str(), text_);
+      values_[i].l = e.NewString(reinterpret_cast<const jchar*>(text_.data()), static_cast<jsize>(text_.size()));
+      if (!values_[i].l) throw HostError("the host call " + call.method + " cannot pass its text: " + takeException(e));
     } else if (a.isInt()) {
-      values[i].i = a.i32();
+      values_[i].i = a.i32();
     } else {
-      values[i].z = a.boolean() ? JNI_TRUE : JNI_FALSE;
+      values_[i].z = a.boolean() ? JNI_TRUE : JNI_FALSE;
     }
   }
-  e.CallStaticVoidMethodA(cls, id, values.data());
+  e.CallStaticVoidMethodA(cls, it->second.id, values_.data());
   if (e.ExceptionCheck()) throw HostError("the host's " + call.method + " threw " + takeException(e));
   if (settings_.log) settings_.log->info("host: " + call.text());
 }

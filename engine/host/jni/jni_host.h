@@ -14,6 +14,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/host/host.h"
 #include "engine/log/log.h"
@@ -52,10 +53,20 @@ class JniHost final : public Host {
  private:
   static JNIEnv& env(JavaVM& vm);
 
+  struct StaticMethod {
+    std::string classBinaryName;  // "com/knockabout/game/MainActivity"
+    jmethodID id;
+  };
+
   JavaVM& vm_;
   JniHostSettings settings_;
   std::string playerName_;  // binary names ("engine/host/Player")
-  std::unordered_map<std::string, jmethodID> staticMethods_;
+  // By "class#method(signature)"; the buffers below are kept so that a call that has been made
+  // before allocates nothing on this side.
+  std::unordered_map<std::string, StaticMethod> staticMethods_;
+  std::string key_;
+  std::u16string text_;
+  std::vector<jvalue> values_;
 };
 
 }  // namespace engine
