@@ -393,31 +393,32 @@ def glove():
 
 
 def spring():
-    # Along +z from 0 to 0.35, as the stick's box was; stretched along z as the arm extends.
+    # Along +z from 0 to 0.35, as the stick's box was. The punch stretches it along z up to some
+    # twenty times, so it is wound tight: stretched, its turns still read as a coil.
     m = Mesh()
-    turns, segments, radius, wire = 6, 72, 0.11, 0.03
+    turns, per_turn, radius, wire, sides = 30, 10, 0.11, 0.028, 4
     length = 0.35
+    segments = turns * per_turn
     prev = None
     for s in range(segments + 1):
         t = s / segments
         a = 2 * math.pi * turns * t
         centre = (math.cos(a) * radius, math.sin(a) * radius, t * length)
+        radial = (math.cos(a), math.sin(a), 0)
         ring = []
-        for k in range(6):
-            b = 2 * math.pi * k / 6
-            # Round the wire in the plane across the coil's path (near enough: x-y radial and z).
-            radial = (math.cos(a), math.sin(a), 0)
+        for k in range(sides):
+            b = 2 * math.pi * (k + 0.5) / sides
             n = (radial[0] * math.cos(b), radial[1] * math.cos(b), math.sin(b))
-            ring.append(m.vertex((centre[0] + n[0] * wire, centre[1] + n[1] * wire, centre[2] + n[2] * wire * 2.5), n,
+            # Across the coil's path the wire is thin along z, so that stretched it stays a wire.
+            ring.append(m.vertex((centre[0] + n[0] * wire, centre[1] + n[1] * wire, centre[2] + n[2] * 0.004), n,
                                  "steel"))
         if prev:
-            for k in range(6):
-                a0, a1, b0, b1 = prev[k], prev[(k + 1) % 6], ring[k], ring[(k + 1) % 6]
+            for k in range(sides):
+                a0, a1, b0, b1 = prev[k], prev[(k + 1) % sides], ring[k], ring[(k + 1) % sides]
                 m.tri(a0, b0, a1)
                 m.tri(a1, b0, b1)
         prev = ring
-    core = cylinder(0.04, length, "glove_dark", 6, centre=(0, 0, length / 2), rx=90)
-    return merge(m, core)
+    return m
 
 
 # --- sky and floors ------------------------------------------------------------------------------

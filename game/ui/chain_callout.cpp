@@ -34,7 +34,8 @@ void ChainCallout::OnPunchThrown(const ValueArray&) { downThisPunch = 0; }
 void ChainCallout::OnRoleDown(const ValueArray&) {
   if (++downThisPunch < 2 || !label) return;
   label->text = "一拳击倒 " + std::to_string(downThisPunch) + " 人！";
-  label->object().setActive(true);
+  engine().log().info("连击：一拳击倒 " + std::to_string(downThisPunch) + " 人");
+  if (engine::SceneObject* o = Shown()) o->setActive(true);
   shownFor_ = 0;
   PlayEffect(AudioName::CHAIN);
 }
@@ -48,14 +49,19 @@ void ChainCallout::update() {
   }
   // Pops in large, settles, then fades over its last third.
   float pop = 1 + 0.5f * std::max(0.0f, 1 - shownFor_ / 0.15f);
-  label->transform().setLocalScale({pop, pop, 1});
+  if (engine::SceneObject* o = Shown()) o->transform().setLocalScale({pop, pop, 1});
   float fade = std::clamp((showSeconds - shownFor_) / (showSeconds / 3), 0.0f, 1.0f);
   label->color = {colour_.r, colour_.g, colour_.b, colour_.a * fade};
 }
 
 void ChainCallout::Hide() {
   shownFor_ = -1;
-  if (label) label->object().setActive(false);
+  if (engine::SceneObject* o = Shown()) o->setActive(false);
+}
+
+engine::SceneObject* ChainCallout::Shown() const {
+  if (box) return box.get();
+  return label ? &label->object() : nullptr;
 }
 
 }  // namespace game

@@ -9,7 +9,8 @@ namespace game {
 
 class ChainCallout : public engine::Component {
  public:
-  // Scene-set.
+  // Scene-set: what shows and hides (the label's own object when not set) and the words.
+  engine::Ref<engine::SceneObject> box;
   engine::Ref<engine::ui::Text> label;
   float showSeconds = 1.4f;
 
@@ -23,6 +24,7 @@ class ChainCallout : public engine::Component {
 
   template <typename V>
   void fields(V& v) {
+    v("box", box);
     v("label", label);
     v("showSeconds", showSeconds);
   }
@@ -31,6 +33,7 @@ class ChainCallout : public engine::Component {
   void OnPunchThrown(const ValueArray& parameters);
   void OnRoleDown(const ValueArray& parameters);
   void Hide();
+  engine::SceneObject* Shown() const;
 
   float shownFor_ = -1;  // seconds the call-out has shown, or negative while hidden
   engine::Color colour_;

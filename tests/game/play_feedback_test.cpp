@@ -44,7 +44,7 @@ TEST_F(FeedbackTest, TwoRolesDownFromOnePunchCallOutTheChainAndTheLastOneBringsT
   g.roleGotHit("Max_3");
   h.frames(1);
   EXPECT_TRUE(shows("/Canvas/GamePage/Callout"));
-  EXPECT_EQ(text("/Canvas/GamePage/Callout"), "一拳击倒 2 人！");
+  EXPECT_EQ(text("/Canvas/GamePage/Callout/Label"), "一拳击倒 2 人！");
   EXPECT_TRUE(played(AudioName::CHAIN));
   EXPECT_TRUE(shows("/MainCamera/Confetti"));
   EXPECT_TRUE(played(AudioName::WIN));

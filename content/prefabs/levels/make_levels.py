@@ -275,7 +275,7 @@ HALF_FOV_X = math.atan(math.tan(HALF_FOV_Y) * 9 / 16)
 
 
 # Poses that fling an arm or both far out to the side.
-WIDE_POSES = {"Xuanzhuan", "CemianNaqiang", "Bazhang", "Zhenyinvshen", "JinjiDuli", "Shuiluohan"}
+WIDE_POSES = {"Xuanzhuan", "CemianNaqiang", "Bazhang", "Zhenyinvshen", "JinjiDuli", "Shuiluohan", "Wobble"}
 
 
 # Roles that a level's script turns to a wide pose (level 20 starts its slaps itself).
@@ -340,8 +340,8 @@ def levels():
     L[2] = level(2, [role("Bob_2", [-0.5, 0, 6]), role("Tom_2", [0.5, 0, 6.4], "Tiaoxin", v(1))], [])
     L[3] = level(3, [role("Bob_3", [-0.9, 0, 6]), role("Tom_3", [0, 0, 6], "ZuoZhanli", v(1)),
                      role("Max_3", [0.9, 0, 6], "Sikao", v(2))], [])
-    L[4] = level(4, [role("Bob_4", [0, 0, 5.6], "Wobble"), role("Tom_4", [0.4, 0.3, 6.4], "Tiaoxin", v(1))],
-                 [platform("Step", 0.3, 6.5, 0.3, 1.2, 0.8)])
+    L[4] = level(4, [role("Bob_4", [-0.25, 0, 5.6], "Wobble"), role("Tom_4", [0.55, 0.3, 6.4], "Tiaoxin", v(1))],
+                 [platform("Step", 0.5, 6.5, 0.3, 1.2, 0.8)])
     L[5] = level(5, [role("Ann_5", [-0.6, 0, 5.8], "KouJiao", v(3)), role("Ben_5", [-0.45, 0.4, 6.6], "Sikao", v(1)),
                      role("Cid_5", [0.7, 0, 6.4], "JieShou", v(2))],
                  [platform("Crate", -0.45, 6.7, 0.4, 0.8, 0.8, PLANK), box_at("Box_1", [0.1, 0.28, 5.9])])
@@ -358,8 +358,8 @@ def levels():
                   solid("Button", [-0.2, 0.6, 5.6], [0.2, 0.2, 0.1], [0.9, 0.2, 0.2, 1], tag="btn"),
                   platform("ButtonPost", -0.2, 5.65, 0.5, 0.1, 0.1)] + toilet(0.55, 7.2, 0.37),
                  extra_components=[{"type": "LevelTrigger_7", "door": "Door"}])
-    L[8] = level(8, [role("Ivy_8", [-0.55, 0, 5.8], "Qidao", v(3)), role("Jon_8", [0.05, 0, 6.6], "Idle", v(4)),
-                     role("Kim_8", [0.55, 0, 7.4], "ZuoZuoGoushou", v(1))], [])
+    L[8] = level(8, [role("Ivy_8", [-0.75, 0, 5.8], "Qidao", v(3)), role("Jon_8", [0.05, 0, 6.6], "Idle", v(4)),
+                     role("Kim_8", [0.8, 0, 7.4], "ZuoZuoGoushou", v(1))], [])
     L[9] = level(9, [role("Lou_9", [-0.7, 0, 5.8], "JieShou", v(2)), role("Mia_9", [0.7, 0, 5.8], "KouJiao", v(3)),
                      role("Ned_9", [0, 0.6, 7.4], "Zhenyinvshen", v(1))],
                  [platform("Stage", 0, 7.4, 0.6, 2.0, 1.2), box_at("Box_1", [0, 0.28, 6.2])])
