@@ -29,6 +29,7 @@ int playOnDesktop(const DesktopPlayOptions& options, std::ostream& out) {
     w.run = options.game.run;
     w.quitAfterSeconds = options.seconds.value_or(0);
     w.screenshotOnQuit = options.game.screenshot;
+    w.recordsFolder = engine::userDataDir() / "records";
     try {
       return runWindowGame(w);
     } catch (const engine::GlContextError& e) {

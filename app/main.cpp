@@ -10,6 +10,7 @@
 #include "app/desktop_play.h"
 #include "app/headless_game.h"
 #include "app/java_host.h"
+#include "app/replay_window.h"
 #include "app/scenario.h"
 #include "engine/content/content_files.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
   auto* secondsOption =
       cli.add_option("--seconds", playSeconds, "how long to play without a scenario (headless: 5 s; window: until closed)")
           ->check(app::finiteSeconds());
+  std::string replay;
+  cli.add_option("--replay", replay, "watch a session record in a window (Space pauses, Right steps a frame)");
   std::string shots;
   cli.add_option("--shots", shots, "where the headless autoplay writes its screenshots (no display)");
   engine::DesktopHostSettings host;
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
   }
 
   if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
+  if (!replay.empty()) return app::runReplayWindow(replay, options, std::cout);
   if (headless) return app::runHeadlessGame(options, playSeconds, std::cout);
   app::DesktopPlayOptions play;
   play.game = options;

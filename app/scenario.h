@@ -82,6 +82,7 @@ void addHostCommands(CommandTable& t);     // host, set, callback
 void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats
 void addAutoplayCommands(CommandTable& t);  // autoplay
+void addReplayCommands(CommandTable& t);    // record, resize, post, step, digest
 // Writes the last frame into the options' screenshot file, when they name one.
 void writeFinalScreenshot(ScenarioSession& s);
 
@@ -91,6 +92,8 @@ CommandTable allScenarioCommands();
 // Splits a line into arguments; a double-quoted argument may hold spaces.
 std::vector<std::string> splitScenarioLine(const std::string& line);
 // Runs a scenario file; returns the process exit code (0, or 2 after "[E] scenario line N: reason").
-int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out);
+// `prepare`, when given, sees the session before its first line (the replay window's hooks).
+int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out,
+                const std::function<void(ScenarioSession&)>& prepare = {});
 
 }  // namespace app

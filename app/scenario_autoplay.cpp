@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "app/autoplay_aim.h"
 #include "app/scenario.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/camera.h"
@@ -50,51 +51,6 @@ struct Autoplayer {
     touch(engine::TouchPhase::Ended, at);
   }
 
-  bool onScreen(engine::Vec3 p) const {
-    return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x < e.input().screenWidth && p.y < e.input().screenHeight;
-  }
-
-  // A screen point whose punch ray reaches `target`'s own object or, for a role, one of its parts.
-  std::optional<engine::Vec2> aimAt(engine::SceneObject& target, bool isRole) {
-    engine::Camera* cam = engine::Camera::main(e);
-    if (!cam || !target.activeInHierarchy()) return std::nullopt;
-    for (engine::Collider* c : target.getComponentsInChildren<engine::Collider>()) {
-      if (!c->enabled()) continue;
-      engine::Vec3 centre = c->bounds().center;
-      engine::Vec3 screen = cam->worldToScreenPoint(centre);
-      if (!onScreen(screen)) continue;
-      engine::Vec2 at{screen.x, screen.y};
-      auto hit = engine::Physics::Raycast(e, cam->screenPointToRay(at), gm.maxHitRange,
-                                          static_cast<uint32_t>(gm.clickableLayer));
-      if (!hit || !hit->collider) continue;
-      engine::SceneObject& struck = hit->collider->object();
-      bool reaches = isRole ? struck.getComponentInParent<game::Role>() == target.getComponent<game::Role>()
-                            : &struck == &target;
-      if (reaches) return at;
-    }
-    return std::nullopt;
-  }
-
-  std::optional<engine::Vec2> nextTarget() {
-    auto& standing = game::DataManager_ZAP::Instance().curLevelRoles;
-    game::LevelManager* level = gm.curLevelManager.get();
-    if (!level) return std::nullopt;
-    for (const std::string& name : standing) {
-      for (const auto& r : level->roles)
-        if (r && r->object().name() == name)
-          if (auto at = aimAt(r->object(), true)) return at;
-    }
-    // Every standing role is out of reach: try the level's button.
-    std::optional<engine::Vec2> button;
-    std::function<void(engine::Transform&)> walk = [&](engine::Transform& t) {
-      if (button || !t.object().activeInHierarchy()) return;
-      if (t.object().compareTag("btn")) button = aimAt(t.object(), false);
-      for (engine::Transform* c : t.children()) walk(*c);
-    };
-    walk(level->transform());
-    return button;
-  }
-
   bool shown(const engine::Component* c) const { return c && c->object().activeInHierarchy(); }
 
   void playOne() {
@@ -109,7 +65,7 @@ struct Autoplayer {
     int punches = 0;
     auto& standing = game::DataManager_ZAP::Instance().curLevelRoles;
     while (!standing.empty() && !gm.isHitAllTheRole && clock < kGiveUpSeconds) {
-      std::optional<engine::Vec2> at = nextTarget();
+      std::optional<engine::Vec2> at = nextPunchTarget(e, gm);
       if (!at) {
         frame();
         continue;

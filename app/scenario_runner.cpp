@@ -333,10 +333,12 @@ CommandTable allScenarioCommands() {
   addPhysicsCommands(table);
   addRenderCommands(table);
   addAutoplayCommands(table);
+  addReplayCommands(table);
   return table;
 }
 
-int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out) {
+int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out,
+                const std::function<void(ScenarioSession&)>& prepare) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     out << "[E] scenario line 0: cannot open " << file.string() << ": it is a folder\n";
@@ -356,6 +358,7 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
     return 2;
   }
   ScenarioSession& session = *run;
+  if (prepare) prepare(session);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {

@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 #include "app/screenshot_folder.h"
+#include "app/state_digest.h"
+#include "engine/animation/shared_random.h"
+#include "engine/host/host_bridge.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/prefs/user_data_dir.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/viewport.h"
@@ -69,9 +74,63 @@ WindowGame::WindowGame(engine::GlContext& context, const WindowGameOptions& opti
 }
 
 // GL objects go before the run whose content they draw.
-WindowGame::~WindowGame() { view_.reset(); }
+WindowGame::~WindowGame() {
+  finishRecord();
+  view_.reset();
+}
 
-void WindowGame::boot() { run_->boot(); }
+void WindowGame::boot() {
+  std::uint32_t seed = options_.seed ? *options_.seed : std::random_device{}();
+  engine::seedSharedRandom(engine(), seed);
+  if (options_.recordsFolder) {
+    try {
+      startRecord(seed);
+    } catch (const std::exception& e) {
+      engine().log().warning(std::string("this session is not recorded: ") + e.what());
+    }
+  }
+  run_->boot();
+}
+
+void WindowGame::startRecord(std::uint32_t seed) {
+  SessionStart start;
+  start.gameVersion = gameVersion();
+  start.contentDigest = contentDigest(options_.run.contentRoot);
+  start.seed = seed;
+  start.screenWidth = engine().input().screenWidth;
+  start.screenHeight = engine().input().screenHeight;
+  for (const auto& [key, value] : engine().prefs().entries()) start.prefs[key] = value;
+  if (engine::DesktopHost* h = host()) {
+    start.adType = h->settings().adType;
+    start.language = h->settings().language;
+  }
+  std::filesystem::path file = newSessionRecordFile(*options_.recordsFolder, options_.recordsKept);
+  recorder_ = std::make_unique<SessionRecorder>(file, start);
+  engine::HostBridge::require(engine()).setDeliveryObserver(
+      [this](const std::string& method, const std::optional<std::string>& arg) { delivered_.push_back({method, arg}); });
+}
+
+void WindowGame::finishRecord() {
+  if (!recorder_ || recorder_->finished()) return;
+  recorder_->finish(stateDigest(engine()));
+}
+
+std::optional<std::filesystem::path> WindowGame::saveRecordCopy() {
+  if (!recorder_) {
+    std::cout << "this session is not recorded, so there is no record to save\n";
+    return std::nullopt;
+  }
+  try {
+    std::filesystem::path copy = newReportFile(*options_.recordsFolder);
+    recorder_->saveCopy(copy, stateDigest(engine()));
+    // Said on the console whatever the log shows: the player asked for it.
+    std::cout << "session record saved: " << copy.string() << std::endl;
+    return copy;
+  } catch (const std::exception& e) {
+    engine().log().error(std::string("session record not saved: ") + e.what());
+    return std::nullopt;
+  }
+}
 
 void WindowGame::layoutScreen() {
   int w = 0, h = 0;
@@ -110,6 +169,7 @@ void WindowGame::handleEvent(const SDL_Event& ev) {
       if (ev.key.repeat) break;
       if (ev.key.keysym.sym == SDLK_F11) toggleFullscreen();
       if (ev.key.keysym.sym == SDLK_F12) screenshotWanted_ = true;
+      if (ev.key.keysym.sym == SDLK_F9) recordCopyWanted_ = true;
       if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
         if (auto* h = host()) h->pressBack();
       }
@@ -149,6 +209,11 @@ void WindowGame::handleEvent(const SDL_Event& ev) {
   }
 }
 
+void WindowGame::queueTouch(const engine::Touch& touch) {
+  if (!firstTouch_) firstTouch_ = touch;
+  engine().input().queueTouch(touch);
+}
+
 void WindowGame::feedTouches() {
   touches_.frameTouches(frameTouches_);
   engine::Input& input = engine().input();
@@ -161,7 +226,7 @@ void WindowGame::feedTouches() {
       // The host covers the game: a finger the game holds is taken from it.
       if (known) {
         t.phase = engine::TouchPhase::Canceled;
-        input.queueTouch(t);
+        queueTouch(t);
         std::erase(gameFingers_, t.fingerId);
       }
       continue;
@@ -170,9 +235,9 @@ void WindowGame::feedTouches() {
       // A press on the host's banner belongs to the host.
       if (host() && host()->view().banner && HostOverlay::bannerRect(screen).contains(t.position)) continue;
       gameFingers_.push_back(t.fingerId);
-      input.queueTouch(t);
+      queueTouch(t);
     } else if (known) {
-      input.queueTouch(t);
+      queueTouch(t);
       if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) std::erase(gameFingers_, t.fingerId);
     }
   }
@@ -183,8 +248,16 @@ bool WindowGame::step(double dt) {
   while (SDL_PollEvent(&ev)) handleEvent(ev);
   if (quit_) return false;
   layoutScreen();
+  firstTouch_.reset();
+  delivered_.clear();
   feedTouches();
   engine().frame(dt);
+  if (recorder_)
+    recorder_->frame(dt, engine().input().screenWidth, engine().input().screenHeight, delivered_, firstTouch_);
+  if (recordCopyWanted_) {
+    recordCopyWanted_ = false;
+    saveRecordCopy();
+  }
   view_->render(engine());
   if (screenshotWanted_) {
     screenshotWanted_ = false;
@@ -240,6 +313,7 @@ int WindowGame::run() {
     view_->render(engine());
     writeScreenshot(*options_.screenshotOnQuit);
   }
+  finishRecord();
   return 0;
 }
 

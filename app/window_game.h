@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/game_view.h"
+#include "app/session_record.h"
 #include "app/touch_tracker.h"
 #include "engine/host/desktop_host.h"
 #include "engine/log/log.h"
@@ -35,6 +36,10 @@ struct WindowGameOptions {
   bool sound = true;  // false: the null device (tests)
   double quitAfterSeconds = 0;                        // > 0: quit by itself after this much real time
   std::optional<std::filesystem::path> screenshotOnQuit;
+  // Where the session is recorded (session_record.h), and where F9 saves a copy; no record without.
+  std::optional<std::filesystem::path> recordsFolder;
+  std::size_t recordsKept = 5;
+  std::optional<std::uint32_t> seed;  // the shared random's seed; one from the system's entropy without
 };
 
 // Whether SDL can open a real window here; `why` says what is missing when it cannot.
@@ -66,12 +71,20 @@ class WindowGame {
   // The desktop host when the run has it (none under --host jni).
   engine::DesktopHost* host() { return run_->desktopHost(); }
   bool quitRequested() const { return quit_; }
+  // The session's record, while one is written.
+  const SessionRecorder* record() const { return recorder_.get(); }
+  // Ends the record with the digest of the game as it stands (also done when the window goes).
+  void finishRecord();
+  // F9: a copy of the record so far, with today's digest, under a name with the date; its path.
+  std::optional<std::filesystem::path> saveRecordCopy();
 
  private:
   void feedTouches();
   void layoutScreen();
   void writeScreenshot(const std::filesystem::path& file);
   void toggleFullscreen();
+  void startRecord(std::uint32_t seed);
+  void queueTouch(const engine::Touch& touch);
 
   engine::GlContext& context_;
   WindowGameOptions options_;
@@ -83,6 +96,10 @@ class WindowGame {
   std::vector<int> gameFingers_;  // fingers whose Began the game has seen
   bool quit_ = false;
   bool screenshotWanted_ = false;
+  bool recordCopyWanted_ = false;
+  std::unique_ptr<SessionRecorder> recorder_;
+  std::vector<RecordedCallback> delivered_;  // this frame's host callbacks
+  std::optional<engine::Touch> firstTouch_;  // this frame's first touch, as the game got it
   int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to return to from fullscreen
 };
 

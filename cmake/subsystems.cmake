@@ -72,6 +72,13 @@ function(ka_app)
   target_include_directories(app_lib ${vis} ${KA_ROOT})
   target_link_libraries(app_lib ${vis} game)
   target_compile_definitions(app_lib ${vis} KA_CONTENT_DIR="${KA_ROOT}/content")
+  # A session record names the build that made it (the commit at configure time).
+  execute_process(COMMAND git -C ${KA_ROOT} rev-parse --short=12 HEAD OUTPUT_VARIABLE ka_commit
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE ka_git_failed)
+  if(ka_git_failed OR NOT ka_commit)
+    set(ka_commit "unknown")
+  endif()
+  set_property(SOURCE ${KA_ROOT}/app/session_record.cpp APPEND PROPERTY COMPILE_DEFINITIONS KA_GAME_VERSION="${ka_commit}")
   add_executable(knockabout ${KA_ROOT}/app/main.cpp)
   target_link_libraries(knockabout PRIVATE app_lib)
 

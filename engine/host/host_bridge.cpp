@@ -81,7 +81,10 @@ void HostBridge::onInput() {
     if (queue_.empty()) return;
     std::swap(draining_, queue_);
   }
-  for (Pending& p : draining_) deliver(p.method, p.arg);
+  for (Pending& p : draining_) {
+    if (observer_) observer_(p.method, p.arg);
+    deliver(p.method, p.arg);
+  }
   draining_.clear();
 }
 

@@ -2,6 +2,7 @@
 // The host bridge of a run: the game's calls go out through it to the installed host, and the
 // host's callbacks come back through it, by method name, to the active scene object whose name
 // the game gives (its components' registered operations).
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,9 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
   // method (both logged as a warning). A failure inside the callback is logged as an error.
   bool deliver(std::string_view method, const std::optional<std::string>& arg = std::nullopt);
   std::size_t pendingCallbacks() const;
+  // Sees each posted callback as the frame's start delivers it (a session record).
+  using DeliveryObserver = std::function<void(const std::string& method, const std::optional<std::string>& arg)>;
+  void setDeliveryObserver(DeliveryObserver observer) { observer_ = std::move(observer); }
 
   // Start of the frame: the host's own clock, then the callbacks posted since the last frame.
   void onInput() override;
@@ -65,6 +69,7 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
   mutable std::mutex queueLock_;
   std::vector<Pending> queue_;
   std::vector<Pending> draining_;
+  DeliveryObserver observer_;
 };
 
 }  // namespace engine

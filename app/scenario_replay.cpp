@@ -1,0 +1,86 @@
+// The commands a session record is written in (see session_record.h):
+//   record VERSION CONTENT   the game version and content digest the record was made with; a
+//                            difference is said in one warning line and the run plays on
+//   resize W H               the screen is W x H pixels from now on (the window was resized)
+//   post METHOD [ARG]        a host callback as the host sends it: delivered at the start of the
+//                            next frame (callback delivers at once)
+//   step DT [PHASE X Y]      one frame of DT seconds, with the first touch in PHASE at (X, Y), or none
+//   digest                   "[D] digest HASH" of the game's observable state (state_digest.h)
+#include <cmath>
+#include <cstdlib>
+
+#include "app/scenario.h"
+#include "app/scenario_replay.h"
+#include "app/session_record.h"
+#include "app/state_digest.h"
+#include "engine/host/host_bridge.h"
+
+namespace app {
+
+namespace {
+
+void expectArgs(const std::vector<std::string>& a, std::size_t min, std::size_t max, const char* usage) {
+  if (a.size() < min || a.size() > max) throw ScenarioError(std::string("usage: ") + usage);
+}
+
+double finiteNumber(const std::string& text, const char* what) {
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v))
+    throw ScenarioError(std::string("not a finite number for ") + what + ": " + text);
+  return v;
+}
+
+float coordinate(const std::string& text, const char* what) {
+  finiteNumber(text, what);
+  // strtof, not a double cast, so that the recorder's shortest float text reads back exactly.
+  return std::strtof(text.c_str(), nullptr);
+}
+
+int screenSide(const std::string& text) {
+  double v = finiteNumber(text, "a screen side");
+  if (v < 1 || v > 16384 || v != std::floor(v)) throw ScenarioError("not a screen side (1 to 16384 pixels): " + text);
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+void addReplayCommands(CommandTable& t) {
+  t["record"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    expectArgs(a, 2, 2, "record VERSION CONTENT");
+    std::string version = gameVersion();
+    std::string content = contentDigest(s.options().run.contentRoot);
+    if (a[0] != version || a[1] != content)
+      s.engine().log().warning("this record was made by game " + a[0] + " on content " + a[1] + "; this is game " +
+                               version + " on content " + content + ", so it may play differently");
+  };
+  t["resize"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    expectArgs(a, 2, 2, "resize W H");
+    s.engine().input().screenWidth = screenSide(a[0]);
+    s.engine().input().screenHeight = screenSide(a[1]);
+  };
+  t["post"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    expectArgs(a, 1, 2, "post METHOD [ARG]");
+    engine::HostBridge::require(s.engine()).post(a[0], a.size() > 1 ? std::optional<std::string>(a[1]) : std::nullopt);
+  };
+  t["step"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    if (a.size() != 1 && a.size() != 4) throw ScenarioError("usage: step DT [PHASE X Y]");
+    double dt = finiteNumber(a[0], "DT");
+    if (dt < 0 || dt > 10) throw ScenarioError("a frame's time must be between 0 and 10 seconds: " + a[0]);
+    if (a.size() == 4) {
+      engine::Touch touch;
+      if (!engine::parseTouchPhase(a[1], touch.phase)) throw ScenarioError("unknown touch phase " + a[1]);
+      touch.position = {coordinate(a[2], "X"), coordinate(a[3], "Y")};
+      s.engine().input().queueTouch(touch);
+    }
+    s.engine().frame(dt);
+    ReplayHooks& hooks = s.extension<ReplayHooks>();
+    if (hooks.afterStep) hooks.afterStep(s, dt);
+  };
+  t["digest"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    expectArgs(a, 0, 0, "digest");
+    s.print("digest " + stateDigest(s.engine()));
+  };
+}
+
+}  // namespace app
