@@ -10,6 +10,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_name.h"
+#include "game/gameplay/game_manager.h"
 #include "tests/game/game_harness.h"
 
 namespace app::testing {
@@ -168,6 +171,32 @@ TEST_F(LevelScenePicture, TheSettingsPanelsSwitchSpritesFollowTheSwitches) {
   press(sound);
   press(music);
   EXPECT_EQ(changedPixels(on, draw(), {0, 0, kW, kH}), 0) << "back on, the panel looks as it did";
+}
+
+TEST_F(LevelScenePicture, EveryLevelOfTheFirstGroupDrawsWithinTheFramesBudget) {
+  // The main pass and the canvas: at most 40 draw calls and 20 000 triangles on a phone's frame
+  // (the shadow and depth passes are counted apart).
+  press("/Canvas/LevelPage/Scroll/Content/LevelItem");
+  auto& gm = game.find<game::GameManager_ZAP>();
+  int mostCalls = 0, mostTriangles = 0;
+  for (int n = 1; n <= 20; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    game.seconds(0.5);
+    ASSERT_TRUE(game.at("/LevelRoot/Level_" + std::to_string(n)).activeSelf());
+    draw();
+    engine::RenderStats st = view->stats();
+    EXPECT_LE(st.drawCalls, 40);
+    EXPECT_LE(st.triangles, 20000);
+    mostCalls = std::max(mostCalls, st.drawCalls);
+    mostTriangles = std::max(mostTriangles, st.triangles);
+    // On to the next level the way a skipped level goes: the win, the result, "next".
+    gm.isHitAllTheRole = true;
+    game.seconds(3.1);
+    game::EventManager_ZAP::Instance().Emit(game::EventName::NEXT_LEVEL, game::emptyArgs());
+    game.frames(1);
+  }
+  RecordProperty("mostDrawCalls", mostCalls);
+  RecordProperty("mostTriangles", mostTriangles);
 }
 
 }  // namespace
