@@ -304,6 +304,26 @@ Findings measureLevel(engine::SceneObject& level, engine::Camera& cam) {
         out.push_back({at + hand, std::isfinite(gap) ? gap : 1,
                        at + hand + fmt(" holds on to nothing: %.2f m from the nearest support", gap) + where(top)});
     }
+    // The head stays out of the body and the legs: a bow or a crouch that buries it reads wrong.
+    if (auto* head = role->transform().find("Hips/Spine/Chest/Head")) {
+      auto* ball = head->object().getComponent<engine::SphereCollider>();
+      Vec3 centre = ball ? head->transformPoint(ball->center) : head->position();
+      float radius = ball ? ball->radius : 0.12f;
+      for (const char* partName : {"Hips/Spine", "Hips/UpperLeg_L", "Hips/UpperLeg_R", "Hips/UpperLeg_L/LowerLeg_L",
+                                   "Hips/UpperLeg_R/LowerLeg_R"}) {
+        engine::Transform* part = role->transform().find(partName);
+        auto* capsule = part ? part->object().getComponent<engine::CapsuleCollider>() : nullptr;
+        if (!capsule || capsule->direction != 1) continue;
+        float half = std::max(capsule->height / 2 - capsule->radius, 0.0f);
+        Vec3 a = part->transformPoint(capsule->center + Vec3{0, half, 0});
+        Vec3 b = part->transformPoint(capsule->center - Vec3{0, half, 0});
+        Vec3 ab = b - a;
+        float t = std::clamp(engine::dot(centre - a, ab) / std::max(engine::dot(ab, ab), 1e-9f), 0.0f, 1.0f);
+        float sunk = radius + capsule->radius - (centre - (a + ab * t)).magnitude();
+        if (sunk > kRestTolerance)
+          out.push_back({at + "head", sunk, at + fmt("the head is %.2f m inside its ", sunk) + part->object().name()});
+      }
+    }
     // Whole inside the view, and its screen rectangle.
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f, nearest = 1e9f;
     for (const auto* p : parts)
@@ -381,6 +401,9 @@ TEST(ContentCheck, GeometryFaultsAreNamedWithTheLevelTheRoleAndTheAmount) {
   role("Floating", {0, 0.2f, 0});
   role("Hidden", {1, 0, 0});
   role("Sunk", {-1, -0.06f, 1.5f});
+  role("Bowed", {0.2f, 0, 1.5f});
+  // Its head folded down into its chest.
+  level.transform().find("Bowed/Hips/Spine/Chest/Head")->setLocalEulerAngles({170, 0, 0});
   Problems p;
   for (auto& f : measureLevel(level, *engine::Camera::main(e))) p.push_back(f.text);
   auto has = [&](const std::string& start) {
@@ -389,6 +412,7 @@ TEST(ContentCheck, GeometryFaultsAreNamedWithTheLevelTheRoleAndTheAmount) {
   EXPECT_TRUE(has("Level_T/Floating (Idle): LowerLeg_L floats 0.20 m above its support")) << join(p);
   EXPECT_TRUE(has("Level_T/Hidden (Idle): only 0.")) << join(p);
   EXPECT_TRUE(has("Level_T/Sunk (Idle): LowerLeg_L is 0.06 m inside Ground")) << join(p);
+  EXPECT_TRUE(has("Level_T/Bowed (Idle): the head is 0.")) << join(p);
   EXPECT_FALSE(has("Level_T/Fine")) << join(p);
 }
 
