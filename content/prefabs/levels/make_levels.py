@@ -410,8 +410,8 @@ def levels():
                        role("Hum_16", [0.6, 0.55, 7.2], "Shuiluohan", v(3))],
                   [platform("Ledge", 0.6, 7.25, 0.5, 2.0, 0.8), box_at("Box_1", [0.3, 0.28, 5.9])] + bicycle(-0.3, 6.7, 0.68),
                   manager="Level_16")
-    L[17] = level(17, [role("Ida_17", [-0.65, 0, 5.8], "Houkongfan", v(0)), role("Jed_17", [-0.15, 0, 6.5], "Idle", v(5)),
-                       role("Kay_17", [0.3, 0, 7.2], "Tiaoxin", v(2)), role("Lex_17", [0.75, 0, 7.9], "Sikao", v(3))],
+    L[17] = level(17, [role("Ida_17", [-0.8, 0, 5.8], "Houkongfan", v(0)), role("Jed_17", [-0.2, 0, 6.5], "Idle", v(5)),
+                       role("Kay_17", [0.4, 0, 7.2], "Tiaoxin", v(2)), role("Lex_17", [1.0, 0, 7.9], "Sikao", v(3))],
                   [])
     # Level 18: a fence with a door that swings right round behind it.
     L[18] = level(18, [role("Nia_18", [-0.8, 0, 5.6], "Diao", v(1)), role("Moe_18", [0.1, 0, 7.3], "Qidao", v(3))],
