@@ -25,6 +25,7 @@ void installGame(engine::Engine& e) {
   registerAudioTypes(r);
   registerPlatformTypes(r);
   registerLoadingTypes(r);
+  registerLocalizationTypes(r);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@ void registerUiTypes(engine::TypeRegistry& r);
 void registerAudioTypes(engine::TypeRegistry& r);
 void registerPlatformTypes(engine::TypeRegistry& r);
 void registerLoadingTypes(engine::TypeRegistry& r);
+void registerLocalizationTypes(engine::TypeRegistry& r);
 
 // Registers the engine's and the game's component types and installs the engine subsystems.
 void installGame(engine::Engine& e);

@@ -1,0 +1,72 @@
+#pragma once
+// The small components that tag interface parts for the language manager: translate a subtree
+// once or on every activation, carry an element's own words and picture for the other language,
+// or show an object in one language only.
+#include <memory>
+#include <string>
+
+#include "engine/content/content_store.h"
+#include "engine/scene/engine.h"
+
+namespace game {
+
+// Translates its own subtree once, before the first frame.
+class TranslateObject : public engine::Component {
+ public:
+  void start() override;
+  template <typename V>
+  void fields(V&) {}
+};
+
+// Translates its own subtree on every activation (its own object carries a text label).
+class TranslateObject_enable : public engine::Component {
+ public:
+  void onEnable() override;
+  template <typename V>
+  void fields(V&) {}
+};
+
+// The element's own text and picture for the other language than the authored one.
+class ItemTransalte : public engine::Component {
+ public:
+  std::string transstr;
+  std::shared_ptr<engine::Sprite> trancsprite;
+
+  void start() override;
+  template <typename V>
+  void fields(V& v) {
+    v("transstr", transstr);
+    v("trancsprite", trancsprite);
+  }
+};
+
+enum class showType { chinese_show = 0, english_show = 1 };
+
+// Shows its object only in Chinese, or only in English; checked before the first frame and on
+// every activation.
+class Chinese_show : public engine::Component {
+ public:
+  showType chinaShow = showType::chinese_show;
+
+  void start() override;
+  void onEnable() override;
+  template <typename V>
+  void fields(V& v) {
+    v("chinaShow", chinaShow);
+  }
+
+ private:
+  void apply();
+};
+
+}  // namespace game
+
+namespace engine {
+
+template <>
+struct EnumNames<game::showType> {
+  static constexpr std::pair<game::showType, const char*> entries[] = {{game::showType::chinese_show, "chinese_show"},
+                                                                       {game::showType::english_show, "english_show"}};
+};
+
+}  // namespace engine
