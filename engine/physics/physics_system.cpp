@@ -410,21 +410,34 @@ void PhysicsSystem::pushTransforms() {
 }
 
 void PhysicsSystem::writeBack() {
+  ++writeBacks_;
   writeBack_.clear();
   writeBack_.reserve(world_.movedBodies().capacity());
   for (BodyId id : world_.movedBodies()) {
-    if (Rigidbody* rb = rigidbodyOf(id)) writeBack_.emplace_back(rb->link_.value.depth, rb);
+    Rigidbody* rb = rigidbodyOf(id);
+    if (!rb) continue;
+    auto& l = rb->link_.value;
+    Pose p = world_.pose(id);
+    writeBack_.push_back({l.depth, rb, p, poseMoved(p.position, p.rotation, l.lastPosition, l.lastRotation)});
   }
   // Parents first: setting a parent's pose moves its children's transforms.
-  std::sort(writeBack_.begin(), writeBack_.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [depth, rb] : writeBack_) {
-    auto& l = rb->link_.value;
-    Pose p = world_.pose(l.body);
-    Transform& t = rb->transform();
-    t.setPositionAndRotation(p.position, p.rotation);
+  std::sort(writeBack_.begin(), writeBack_.end(), [](const PoseToWrite& a, const PoseToWrite& b) { return a.depth < b.depth; });
+  // Awake is not moved: a body resting awake keeps the pose its transform already has, unless a
+  // body above it was written and so carried it along.
+  auto carried = [this](const Transform& t) {
+    for (const Transform* p = t.parent(); p; p = p->parent())
+      if (const Rigidbody* above = p->object().getComponent<Rigidbody>(); above && above->link_.value.writtenAt == writeBacks_)
+        return true;
+    return false;
+  };
+  for (const PoseToWrite& w : writeBack_) {
+    auto& l = w.body->link_.value;
+    Transform& t = w.body->transform();
+    if (!w.moved && !carried(t)) continue;
+    t.setPositionAndRotation(w.pose.position, w.pose.rotation);
     l.lastPosition = t.position();
     l.lastRotation = t.rotation();
+    l.writtenAt = writeBacks_;
   }
 }
 

@@ -4,7 +4,7 @@
 // Every fixed step (after the components' fixedUpdate calls): pending body builds, kinematic
 // bodies take their transforms as targets, moved static colliders and teleported dynamic
 // bodies are placed, the world steps once, awake dynamic bodies write their poses back to their
-// transforms (parents before children), and first contacts are delivered as onCollisionEnter
+// transforms (parents before children; those resting awake are left alone), and first contacts are delivered as onCollisionEnter
 // calls to every component of both objects, each through Engine::guarded.
 #include <memory>
 #include <optional>
@@ -73,7 +73,14 @@ class PhysicsSystem final : public EngineSystem {
   std::vector<Rigidbody*> dirtyBodies_;
   std::vector<Collider*> dirtyColliders_;
   bool jointsDirty_ = false;
-  std::vector<std::pair<int, Rigidbody*>> writeBack_;
+  struct PoseToWrite {
+    int depth;
+    Rigidbody* body;
+    Pose pose;
+    bool moved;
+  };
+  std::vector<PoseToWrite> writeBack_;
+  uint32_t writeBacks_ = 0;
   std::vector<ContactEvent> contacts_;
 };
 

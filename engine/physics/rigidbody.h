@@ -123,6 +123,7 @@ class Rigidbody : public Component {
     bool gone = false;       // destroyed: never registered again
     bool dirty = false;      // to be (re)built at the next sync
     int depth = 0;           // hierarchy depth, so parents are written back before children
+    uint32_t writtenAt = 0;  // the write-back (counted by the system) that last set its transform
     std::size_t index = 0;   // place in the system's list
     Vec3 lastPosition;       // the pose last synced with the transform
     Quat lastRotation;

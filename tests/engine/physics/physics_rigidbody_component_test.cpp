@@ -23,6 +23,22 @@ TEST_F(RigidbodyComponent, FallingBoxComesToRestOnTheFloorAndWritesItsWorldPoseB
   EXPECT_NEAR(b.getComponent<Rigidbody>()->speed(), 0.0f, 0.05f);
 }
 
+// A body that rests awake is not written back, but one whose parent moved must be: its transform
+// is carried along with the parent's.
+TEST_F(RigidbodyComponent, AChildBodyRestingAwakeKeepsItsWorldPoseWhileItsParentFalls) {
+  floor();
+  SceneObject& parent = box("Parent", {3, 4, 0});
+  SceneObject& child = box("Child", {0, 0.5f, 0}, 1, false, &parent.transform());  // on the floor
+  auto* rb = child.getComponent<Rigidbody>();
+  for (int i = 0; i < 30; ++i) {
+    rb->WakeUp();
+    run(0.02);
+  }
+  EXPECT_LT(parent.transform().position().y, 3.5f);  // it fell
+  expectNear(child.transform().position(), rb->position(), 1e-4f);
+  expectNear(child.transform().position(), {0, 0.5f, 0}, 0.01f);
+}
+
 TEST_F(RigidbodyComponent, CollidersScaleWithTheLossyScale) {
   floor();
   SceneObject& big = box("Big", {0, 4, 0});
