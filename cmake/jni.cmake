@@ -74,5 +74,10 @@ function(ka_jni_tests)
   target_compile_definitions(test_jni PRIVATE KA_TEST_DATA="${KA_ROOT}/tests/data"
                              KA_JAVA_TEST_CLASSES="${KA_JAVA_TEST_CLASSES}")
   add_dependencies(test_jni java_classes java_test_classes)
-  gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60)
+  if(KA_SANITIZE)
+    # LeakSanitizer cannot walk a live JVM's threads (it crashes at exit); addresses are still checked.
+    gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  else()
+    gtest_discover_tests(test_jni DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

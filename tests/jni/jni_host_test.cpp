@@ -234,6 +234,9 @@ long residentKb() {
 long mallocKb() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 TEST_F(JniHostTest, AHundredThousandCallsKeepMemoryFlat) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "under the address sanitizer freed memory waits in its quarantine: resident memory says nothing";
+#endif
   // Every call makes local references (the class, a string): one kept per call would grow the
   // VM's reference tables (malloc'd) without end, and -Xcheck:jni warns past a frame's capacity.
   // The VM's heap is touched in full at start (see the VM's options), so resident memory moves
