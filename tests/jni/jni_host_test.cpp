@@ -11,6 +11,7 @@
 #include "engine/host/host_bridge.h"
 #include "engine/host/jni/jni_host.h"
 #include "engine/scene/type_registry.h"
+#include "game/platform/host_methods.h"
 #include "jvm.h"
 
 using namespace engine;
@@ -101,6 +102,14 @@ TEST_F(JniHostTest, EveryHostCallReachesTheJavaClassWithItsArgumentsInOrder) {
       {kHostClass, "enterVivoGameCenter", {}},
       {kHostClass, "androidToast", {"成功获得奖励 🎉"}},
   };
+  // The table above is every static method the game knows, with its argument kinds.
+  std::map<std::string, std::string> game, here;
+  for (const auto& m : game::desktopHostTable().methods) game[m.name] = m.args;
+  for (const HostCall& c : calls)
+    for (const HostArg& a : c.args) here[c.method] += a.isString() ? "s" : a.isInt() ? "i" : "b";
+  for (const HostCall& c : calls) here.try_emplace(c.method);
+  EXPECT_EQ(here, game);
+
   Lines want;
   for (const HostCall& c : calls) {
     SCOPED_TRACE(c.text());
