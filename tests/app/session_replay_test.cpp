@@ -59,7 +59,8 @@ class SessionReplayTest : public ::testing::TestWithParam<double> {
     fs::create_directories(dir);
     setenv("HOME", dir.c_str(), 1);
     try {
-      context = hiddenContext(540, 960);
+      // Small, so that drawing every frame on a software renderer stays cheap.
+      context = hiddenContext(270, 480);
     } catch (const engine::GlContextError& e) {
       FAIL() << "no GL ES context in this environment: " << e.what();
     }
@@ -177,9 +178,9 @@ TEST_P(SessionReplayTest, AWindowSessionPlaysBackHeadlessToTheSameDigest) {
   stepSeconds(0.5);
 
   // The player makes the window wider and taller in the middle of a level.
-  SDL_SetWindowSize(context->window(), 700, 1100);
+  SDL_SetWindowSize(context->window(), 350, 560);
   step();
-  ASSERT_EQ(game->engine().input().screenHeight, 1100);
+  ASSERT_EQ(game->engine().input().screenHeight, 560);
   winLevel();
   press("/Canvas/ResultPanel/BtnNext");
   stepSeconds(0.5);
@@ -211,7 +212,7 @@ TEST_P(SessionReplayTest, AWindowSessionPlaysBackHeadlessToTheSameDigest) {
   fs::path record = game->record()->file();
   std::string text = readFile(record);
   ASSERT_NE(text.find("# the window's digest: " + live), std::string::npos);
-  EXPECT_NE(text.find(" 1100\nstep "), std::string::npos) << "the resize is in the record";
+  EXPECT_NE(text.find(" 560\nstep "), std::string::npos) << "the resize is in the record";
   EXPECT_NE(text.find("prefs LastLevelID=4"), std::string::npos);
   EXPECT_NE(text.find("post onVideoComplete"), std::string::npos);
 
