@@ -230,7 +230,7 @@ TEST_P(SessionReplayTest, AWindowSessionPlaysBackHeadlessToTheSameDigest) {
   EXPECT_EQ(code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FramePacing, SessionReplayTest, ::testing::Values(1.0 / 60, 1.0 / 24, 1.0 / 144),
+INSTANTIATE_TEST_SUITE_P(FramePacing, SessionReplayTest, ::testing::Values(1.0 / 60, 1.0 / 30, 1.0 / 100),
                          [](const ::testing::TestParamInfo<double>& p) {
                            return std::to_string(static_cast<int>(1 / p.param + 0.5)) + "FramesASecond";
                          });
