@@ -83,6 +83,7 @@ void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, tra
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats
 void addAutoplayCommands(CommandTable& t);  // autoplay
 void addReplayCommands(CommandTable& t);    // record, resize, post, step, digest
+void addClockCommands(CommandTable& t);     // today
 // Writes the last frame into the options' screenshot file, when they name one.
 void writeFinalScreenshot(ScenarioSession& s);
 

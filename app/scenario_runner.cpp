@@ -334,6 +334,7 @@ CommandTable allScenarioCommands() {
   addRenderCommands(table);
   addAutoplayCommands(table);
   addReplayCommands(table);
+  addClockCommands(table);
   return table;
 }
 

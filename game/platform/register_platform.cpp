@@ -1,8 +1,15 @@
 #include "engine/scene/type_registry.h"
 #include "game/game_types.h"
 #include "game/platform/ad_manager.h"
+#include "game/platform/ad_triggers.h"
+#include "game/platform/demo_panel.h"
+#include "game/platform/domestic_show.h"
 #include "game/platform/host_methods.h"
+#include "game/platform/image_download_helper.h"
+#include "game/platform/loading_enable.h"
+#include "game/platform/page_buttons.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/vivo_script.h"
 
 namespace game {
 
@@ -56,6 +63,40 @@ void registerPlatformTypes(engine::TypeRegistry& r) {
       .op("androidToast", &A::androidToast)
       .op("getGGType", &A::getGGType);
   r.add<PlatformManager_ZAP>("PlatformManager_ZAP").op("Init", &PlatformManager_ZAP::Init);
+
+  // the ad trigger components; their operations are delayed calls and button bindings
+  r.add<ADGGType>("ADGGType").op("iv", &ADGGType::iv);
+  r.add<InertEnable>("InertEnable").op("iv", &InertEnable::iv);
+  r.add<VivoScript>("VivoScript").op("clickbtn", &VivoScript::clickbtn).op("open", &VivoScript::open);
+  r.add<MoreScript>("MoreScript").op("clickMore", &MoreScript::clickMore);
+  r.add<YszcScripte>("YszcScripte").op("clickMore", &YszcScripte::clickMore);
+  r.add<guoneishow>("guoneishow");
+  r.add<loadingEnable>("loadingEnable").op("dispear", &loadingEnable::dispear);
+  r.add<ImageDownloadHelper>("ImageDownloadHelper");
+
+  using D = Demo;
+  r.add<Demo>("Demo")
+      .op("hide", &D::hide)
+      .op("show", &D::show)
+      .op("showInsert", &D::showInsert)
+      .op("showInsertid", &D::showInsertid)
+      .op("showInsertSize", &D::showInsertSize)
+      .op("showInsertVideo", &D::showInsertVideo)
+      .op("showVideo", &D::showVideo)
+      .op("showBanner", &D::showBanner)
+      .op("hideBanner", &D::hideBanner)
+      .op("showNative", &D::showNative)
+      .op("hidNative", &D::hidNative)
+      .op("showNativeImg", &D::showNativeImg)
+      .op("nativeImageBtnClicked", &D::nativeImageBtnClicked)
+      .op("onEvent", &D::onEvent)
+      .op("adaction", &D::adaction)
+      .op("haoping", &D::haoping)
+      .op("slts", &D::slts)
+      .op("more", &D::more)
+      .op("yszc", &D::yszc)
+      .op("exitgame", &D::exitgame)
+      .op("enterGameCenter", &D::enterGameCenter);
 }
 
 }  // namespace game

@@ -1,0 +1,46 @@
+#include "game/platform/ad_triggers.h"
+
+#include <string>
+
+#include "game/platform/ad_manager.h"
+
+namespace game {
+
+namespace {
+
+struct TriggerStatics {
+  int intime = 0;
+};
+
+ADManager& liveAds() {
+  ADManager* ads = ADManager::_instance();
+  if (!ads) throw engine::NullReferenceError();
+  return *ads;
+}
+
+}  // namespace
+
+void ADGGType::onEnable() { invoke("iv", 0.01); }
+
+void ADGGType::iv() {
+  if (liveAds().ggtype == 0) object().setActive(false);
+}
+
+int& InertEnable::intime() { return engine::Engine::current().statics<TriggerStatics>().intime; }
+
+void InertEnable::onEnable() {
+  ++intime();
+  if (isdelay) {
+    invoke("iv", 0.01);
+  } else {
+    iv();
+  }
+}
+
+void InertEnable::iv() {
+  ADManager& ads = liveAds();
+  engine().log().info(object().name() + "==onenable" + std::to_string(intime()));
+  if (intime() >= ads.startAdtime) ads.showInsert();
+}
+
+}  // namespace game
