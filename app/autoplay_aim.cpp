@@ -29,7 +29,7 @@ std::optional<engine::Vec2> aimAt(engine::Engine& e, game::GameManager_ZAP& gm, 
     engine::Vec3 screen = cam->worldToScreenPoint(centre);
     if (!onScreen(e, screen)) continue;
     engine::Vec2 at{screen.x, screen.y};
-    auto hit = engine::Physics::Raycast(e, cam->screenPointToRay(at), gm.maxHitRange, static_cast<uint32_t>(gm.clickableLayer));
+    auto hit = engine::Physics::raycast(e, cam->screenPointToRay(at), gm.maxHitRange, static_cast<uint32_t>(gm.clickableLayer));
     if (!hit || !hit->collider) continue;
     engine::SceneObject& struck = hit->collider->object();
     bool reaches = isRole ? struck.getComponentInParent<game::Role>() == target.getComponent<game::Role>() : &struck == &target;

@@ -56,8 +56,8 @@ struct RagdollStage {
   void kick() {
     float s = 1;
     for (engine::Rigidbody* b : bodies) {
-      b->WakeUp();
-      b->AddForce({0.4f * s, 1.2f, 0.3f * s}, engine::ForceMode::VelocityChange);
+      b->wakeUp();
+      b->addForce({0.4f * s, 1.2f, 0.3f * s}, engine::ForceMode::VelocityChange);
       s = -s;
     }
   }

@@ -25,7 +25,6 @@ struct Mat4 {
   Vec3 transformVector(Vec3 v) const;
   Vec3 multiplyPointProjective(Vec3 p) const;  // with the divide by w
   Mat4 inverse() const;
-  Mat4 transposed() const;
   Vec3 translationPart() const { return {m[3][0], m[3][1], m[3][2]}; }
   const float* data() const { return &m[0][0]; }
 };

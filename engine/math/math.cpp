@@ -261,13 +261,6 @@ Vec3 Mat4::multiplyPointProjective(Vec3 p) const {
   return {r.x / w, r.y / w, r.z / w};
 }
 
-Mat4 Mat4::transposed() const {
-  Mat4 r;
-  for (int c = 0; c < 4; ++c)
-    for (int row = 0; row < 4; ++row) r.m[c][row] = m[row][c];
-  return r;
-}
-
 Mat4 Mat4::inverse() const {
   // Cofactor expansion on the flat column-major array.
   const float* a = data();

@@ -31,10 +31,10 @@ class Physics {
 
   // The nearest enabled collider on a layer in `layerMask` that the ray meets within
   // maxDistance. Pending body changes are built first; poses are those of the last fixed step.
-  static std::optional<RaycastHit> Raycast(Engine& engine, const Ray& ray, float maxDistance = kInfinity,
+  static std::optional<RaycastHit> raycast(Engine& engine, const Ray& ray, float maxDistance = kInfinity,
                                            uint32_t layerMask = kAllLayers);
   // Sets whether bodies on the two layers collide (all pairs do by default).
-  static void IgnoreLayerCollision(Engine& engine, int layerA, int layerB, bool ignore = true);
+  static void ignoreLayerCollision(Engine& engine, int layerA, int layerB, bool ignore = true);
   static void setGravity(Engine& engine, Vec3 gravity);
 };
 

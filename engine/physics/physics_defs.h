@@ -97,10 +97,6 @@ struct JointFrame {
 
   // A hinge frame whose z axis (the hinge axis) points along `axis`.
   static JointFrame hinge(Vec3 pivot, Vec3 axis) { return {pivot, Quat::fromToRotation(Vec3::forward(), axis)}; }
-  // A cone-twist frame whose x axis (the twist axis) points along `twistAxis`.
-  static JointFrame coneTwist(Vec3 pivot, Vec3 twistAxis) {
-    return {pivot, Quat::fromToRotation(Vec3::right(), twistAxis)};
-  }
 };
 
 // A ball joint with a cone limit, for shoulders, hips and necks. The twist axis is the frames' x

@@ -525,11 +525,11 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Ray& ray, float maxDistan
                     .transform = &c->transform()};
 }
 
-std::optional<RaycastHit> Physics::Raycast(Engine& engine, const Ray& ray, float maxDistance, uint32_t layerMask) {
+std::optional<RaycastHit> Physics::raycast(Engine& engine, const Ray& ray, float maxDistance, uint32_t layerMask) {
   return PhysicsSystem::of(engine).raycast(ray, maxDistance, layerMask);
 }
 
-void Physics::IgnoreLayerCollision(Engine& engine, int layerA, int layerB, bool ignore) {
+void Physics::ignoreLayerCollision(Engine& engine, int layerA, int layerB, bool ignore) {
   PhysicsSystem::of(engine).world().setLayersCollide(layerA, layerB, !ignore);
 }
 

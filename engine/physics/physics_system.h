@@ -32,9 +32,12 @@ class PhysicsSystem final : public EngineSystem {
   Engine& engine() { return engine_; }
 
   void onFixedStep() override;
-  // Builds what is pending: new and changed bodies, static colliders, joints.
-  void sync();
   std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, uint32_t layerMask);
+
+ private:
+  friend class Rigidbody;
+  friend class Collider;
+  friend class Joint;
 
   // --- used by the components ---------------------------------------------------------------
   void addBody(Rigidbody& rb);
@@ -45,13 +48,13 @@ class PhysicsSystem final : public EngineSystem {
   void removeCollider(Collider& c);
   void addJoint(Joint& j);
   void removeJoint(Joint& j);
-  void markJointsDirty() { jointsDirty_ = true; }
 
+  // Builds what is pending: new and changed bodies, static colliders, joints.
+  void sync();
   // The components behind a body and one of its shapes (null when none).
   Rigidbody* rigidbodyOf(BodyId id) const;
   Collider* colliderOf(BodyId id, int shapeIndex) const;
 
- private:
   struct Side;
   void buildBody(Rigidbody& rb);
   void destroyBody(Rigidbody& rb);

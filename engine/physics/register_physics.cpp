@@ -5,8 +5,8 @@ namespace engine {
 
 void registerPhysicsTypes(TypeRegistry& r) {
   r.add<Rigidbody>("Rigidbody")
-      .op("WakeUp", &Rigidbody::WakeUp)
-      .op("Sleep", &Rigidbody::Sleep);
+      .op("WakeUp", &Rigidbody::wakeUp)
+      .op("Sleep", &Rigidbody::sleep);
   r.add<Collider>("Collider");
   r.add<BoxCollider, Collider>("BoxCollider");
   r.add<SphereCollider, Collider>("SphereCollider");

@@ -128,7 +128,7 @@ Vec3 Rigidbody::worldCenterOfMass() const {
   return bodyId().isNull() ? transform().position() : system()->world().centerOfMass(bodyId());
 }
 
-void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+void Rigidbody::addForce(Vec3 force, ForceMode mode) {
   BodyId id = ensureBody();
   if (id.isNull()) return;
   PhysicsWorld& w = system()->world();
@@ -140,7 +140,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
   }
 }
 
-void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
+void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
   BodyId id = ensureBody();
   if (id.isNull()) return;
   PhysicsWorld& w = system()->world();
@@ -155,7 +155,7 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
   }
 }
 
-void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
+void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
   BodyId id = ensureBody();
   if (id.isNull()) return;
   PhysicsWorld& w = system()->world();
@@ -170,7 +170,7 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   }
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, Vec3 position, float radius, float upwardsModifier,
+void Rigidbody::addExplosionForce(float explosionForce, Vec3 position, float radius, float upwardsModifier,
                                   ForceMode mode) {
   BodyId id = ensureBody();
   if (id.isNull()) return;
@@ -185,14 +185,14 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vec3 position, float rad
   system()->world().addExplosionForce(id, strength, position, radius, upwardsModifier);
 }
 
-void Rigidbody::Sleep() {
+void Rigidbody::sleep() {
   if (!bodyId().isNull()) system()->world().sleep(bodyId());
 }
 
-void Rigidbody::WakeUp() {
+void Rigidbody::wakeUp() {
   if (!bodyId().isNull()) system()->world().wakeUp(bodyId());
 }
 
-bool Rigidbody::IsSleeping() const { return !bodyId().isNull() && system()->world().isSleeping(bodyId()); }
+bool Rigidbody::isSleeping() const { return !bodyId().isNull() && system()->world().isSleeping(bodyId()); }
 
 }  // namespace engine

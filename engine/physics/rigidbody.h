@@ -67,7 +67,6 @@ class Rigidbody : public Component {
   bool isKinematic() const { return isKinematic_; }
   // Switches between kinematic and dynamic; velocities start at zero after turning kinematic.
   void setKinematic(bool kinematic);
-  void setIsKinematic(bool kinematic) { setKinematic(kinematic); }
   bool useGravity() const { return useGravity_; }
   void setUseGravity(bool use);
   float drag() const { return drag_; }
@@ -88,25 +87,23 @@ class Rigidbody : public Component {
   Quat rotation() const;
   Vec3 worldCenterOfMass() const;
 
-  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
-  void AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
-  void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  void addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
+  void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   // Pushes the body away from `position`, strongest there and fading to nothing at `radius`
   // (0: no fading); upwardsModifier lowers the centre to throw the body upwards.
-  void AddExplosionForce(float explosionForce, Vec3 position, float radius, float upwardsModifier = 0.0f,
+  void addExplosionForce(float explosionForce, Vec3 position, float radius, float upwardsModifier = 0.0f,
                          ForceMode mode = ForceMode::Force);
 
-  void Sleep();
-  void WakeUp();
-  bool IsSleeping() const;
+  void sleep();
+  void wakeUp();
+  bool isSleeping() const;
 
   // --- links --------------------------------------------------------------------------------
   // The body in the run's physics world; null while it is not built. ensureBody() builds it now
   // if the component is enabled on an active object.
   BodyId bodyId() const { return link_.value.body; }
   BodyId ensureBody();
-  // The colliders the body was built from, in shape order (some may be disabled).
-  const std::vector<Ref<Collider>>& shapeColliders() const { return link_.value.shapes; }
 
   void onEnable() override;
   void onDisable() override;

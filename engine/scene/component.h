@@ -34,7 +34,6 @@ class Component : public Lifetime {
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const { return enableCalled_; }
   bool awoken() const { return awoken_; }
-  const TypeInfo* typeInfo() const { return type_; }
   std::string_view typeName() const;
 
   // Timed routines; stopped with their object's deactivation or destruction.

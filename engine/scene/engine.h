@@ -163,6 +163,14 @@ class Engine {
   // OperationError when the type has none.
   OpResult callOperation(Component& target, std::string_view operation, const OpArgs& args = {});
 
+  std::size_t objectCount() const { return objects_.size(); }
+
+ private:
+  friend class SceneObject;
+  friend class Transform;
+  friend class Component;
+  friend struct LoaderAccess;
+
   // ---- used by scene objects and the loader ----
   void attachComponent(SceneObject& object, Component& component);
   void onActiveChanged(SceneObject& object, bool wasActive);
@@ -172,12 +180,9 @@ class Engine {
   void removeRoot(SceneObject& object);
   SceneObject& newObjectForLoader(std::string name, Transform* parent, Scene& scene);
   void finishBuilding(const std::vector<SceneObject*>& built);
-  std::size_t objectCount() const { return objects_.size(); }
-
   // Frees an object that never woke (a loader's rollback), with no lifecycle calls.
   void freeObject(SceneObject& object);
 
- private:
   void activateTree(SceneObject& object);
   void deactivateTree(SceneObject& object);
   void awakeComponent(Component& c);

@@ -54,7 +54,7 @@ class TextFieldReader final : public FieldReader {
     for (auto& [v, n] : table) names += (names.empty() ? "" : ", ") + std::string(n) + " (" + std::to_string(v) + ")";
     fail("unknown value '" + value_ + "'; expected one of " + names);
   }
-  void readRef(std::function<bool(SceneObject*)>, const char*) override {
+  void readRef(std::function<bool(SceneObject*)>) override {
     fail("a handle to another object cannot be set this way");
   }
   Engine& engine() override { return engine_; }

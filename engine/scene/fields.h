@@ -106,8 +106,7 @@ class FieldReader {
               *slot = T(c);
             }
             return true;
-          },
-          typeid(U).name());
+          });
     } else if constexpr (IsVector<T>::value) {
       std::size_t n = beginArray();
       value.clear();
@@ -179,7 +178,7 @@ class FieldReader {
   virtual int readEnum(const std::vector<std::pair<int, const char*>>& table) = 0;
   // Resolved after the whole file is built; assign returns false when the target object lacks
   // the wanted component.
-  virtual void readRef(std::function<bool(SceneObject*)> assign, const char* typeName) = 0;
+  virtual void readRef(std::function<bool(SceneObject*)> assign) = 0;
   virtual Engine& engine() = 0;
   [[noreturn]] virtual void fail(const std::string& reason) = 0;
   // The current value as a list of minN..maxN numbers, or fail().

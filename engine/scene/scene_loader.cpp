@@ -18,6 +18,11 @@ struct LoaderAccess {
   static auto& components(SceneObject& o) { return o.components_; }
   static void setType(Component& c, const TypeInfo* t) { c.type_ = t; }
   static void setEnabled(Component& c, bool v) { c.enabled_ = v; }
+  static SceneObject& newObject(Engine& e, std::string name, Transform* parent, Scene& scene) {
+    return e.newObjectForLoader(std::move(name), parent, scene);
+  }
+  static void freeObject(Engine& e, SceneObject& o) { e.freeObject(o); }
+  static void finishBuilding(Engine& e, const std::vector<SceneObject*>& built) { e.finishBuilding(built); }
 };
 
 namespace {
@@ -32,7 +37,6 @@ struct FileContext {
 struct PendingRef {
   std::function<bool(SceneObject*)> assign;
   std::string path;
-  const char* typeName;
   FileContext* ctx;
   std::string where;  // object path and field, for errors
 };
@@ -124,7 +128,7 @@ class JsonFieldReader final : public FieldReader {
     }
     fail("expected a value name or number");
   }
-  void readRef(std::function<bool(SceneObject*)> assign, const char* typeName) override;
+  void readRef(std::function<bool(SceneObject*)> assign) override;
   Engine& engine() override;
   [[noreturn]] void fail(const std::string& reason) override;
 
@@ -260,7 +264,7 @@ class Builder {
       }
     } else {
       if (name.empty()) fail(ctx, where, "field 'name': every object needs a name");
-      o = &engine.newObjectForLoader(name, parent, scene);
+      o = &LoaderAccess::newObject(engine, name, parent, scene);
       built.push_back(o);
       if (!ctx.root) ctx.root = o;
       applyObject(*o, j, ctx, where);
@@ -381,14 +385,14 @@ void JsonFieldReader::checkAllConsumed(std::initializer_list<const char*> extra)
   }
 }
 
-void JsonFieldReader::readRef(std::function<bool(SceneObject*)> assign, const char* typeName) {
+void JsonFieldReader::readRef(std::function<bool(SceneObject*)> assign) {
   const json& j = cur();
   if (j.is_null()) {
     assign(nullptr);
     return;
   }
   if (!j.is_string()) fail("expected a path or null");
-  b_.refs.push_back({std::move(assign), j.get<std::string>(), typeName, &ctx_, where_ + ": field '" + fieldPath() + "'"});
+  b_.refs.push_back({std::move(assign), j.get<std::string>(), &ctx_, where_ + ": field '" + fieldPath() + "'"});
 }
 
 Engine& JsonFieldReader::engine() { return b_.engine; }
@@ -447,7 +451,7 @@ std::vector<SceneObject*> SceneLoader::buildDetached(Engine& engine, const Scene
       SceneObject* o = *it;
       Transform* p = o->transform().parent();
       bool top = !p || std::find(b.built.begin(), b.built.end(), &p->object()) == b.built.end();
-      if (top) engine.freeObject(*o);
+      if (top) LoaderAccess::freeObject(engine, *o);
     }
     throw;
   }
@@ -462,7 +466,7 @@ std::vector<SceneObject*> SceneLoader::build(Engine& engine, const SceneDocument
     Transform* p = o->transform().parent();
     if (p == parent) roots.push_back(o);
   }
-  engine.finishBuilding(built);
+  LoaderAccess::finishBuilding(engine, built);
   return roots;
 }
 

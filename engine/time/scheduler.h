@@ -82,7 +82,6 @@ class Scheduler {
   std::vector<DelayedCall> calls_;
   std::vector<std::size_t> dueScratch_;
   int nextId_ = 1;
-  int walking_ = 0;
 };
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 namespace engine::ui {
 
-void Image::SetNativeSize() {
+void Image::setNativeSize() {
   const std::shared_ptr<Sprite>& s = activeSprite();
   RectTransform* rt = rectTransform();
   if (!s || !rt) return;

@@ -20,7 +20,7 @@ class Image : public Graphic {
   // Resizes the rectangle to the sprite's size in pixels (one canvas unit per pixel). The
   // anchors close up at their midpoint, so the size no longer follows the parent and the
   // picture stays where it was anchored. Nothing happens without a sprite.
-  void SetNativeSize();
+  void setNativeSize();
 
   template <typename V>
   void fields(V& v) {

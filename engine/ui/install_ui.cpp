@@ -18,7 +18,7 @@ void registerUiTypes(TypeRegistry& r) {
   r.add<RectTransform>("RectTransform");
   r.add<Canvas>("Canvas");
   r.add<Graphic>("Graphic");
-  r.add<Image, Graphic>("Image").op("SetNativeSize", &Image::SetNativeSize);
+  r.add<Image, Graphic>("Image").op("SetNativeSize", &Image::setNativeSize);
   r.add<RawImage, Graphic>("RawImage");
   r.add<Text, Graphic>("Text").op("SetText", [](Text& t, const OpArgs& a) { t.text = a.strOr(0, ""); });
   r.add<Slider>("Slider").op("SetValue", [](Slider& s, const OpArgs& a) { s.setValue(a.floatOr(0, 0)); });

@@ -17,10 +17,10 @@ void stop(Rigidbody& b) {
   b.setAngularVelocity(Vec3::zero());
 }
 void setContinuousCollision(Rigidbody& b) { b.setCollisionDetectionMode(engine::CollisionDetectionMode::Continuous); }
-void addImpulse(Rigidbody& b, Vec3 impulse) { b.AddForce(impulse, engine::ForceMode::Impulse); }
-void addTorque(Rigidbody& b, Vec3 torque) { b.AddTorque(torque, engine::ForceMode::Force); }
+void addImpulse(Rigidbody& b, Vec3 impulse) { b.addForce(impulse, engine::ForceMode::Impulse); }
+void addTorque(Rigidbody& b, Vec3 torque) { b.addTorque(torque, engine::ForceMode::Force); }
 void addExplosionImpulse(Rigidbody& b, float strength, Vec3 centre, float radius, float upwardsModifier) {
-  b.AddExplosionForce(strength, centre, radius, upwardsModifier, engine::ForceMode::Impulse);
+  b.addExplosionForce(strength, centre, radius, upwardsModifier, engine::ForceMode::Impulse);
 }
 
 engine::Collider* colliderOn(const engine::SceneObject& o) { return o.getComponent<engine::Collider>(); }
@@ -42,7 +42,7 @@ std::vector<Rigidbody*> bodiesIn(const engine::SceneObject& root) { return root.
 engine::Ref<Rigidbody> refTo(Rigidbody* b) { return engine::Ref<Rigidbody>(b); }
 
 std::optional<PunchHit> raycast(engine::Engine& e, Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
-  auto hit = engine::Physics::Raycast(e, engine::Ray{origin, direction}, maxDistance, static_cast<uint32_t>(layerMask));
+  auto hit = engine::Physics::raycast(e, engine::Ray{origin, direction}, maxDistance, static_cast<uint32_t>(layerMask));
   if (!hit || !hit->collider) return std::nullopt;
   return PunchHit{&hit->collider->object(), hit->point};
 }

@@ -17,7 +17,7 @@ void SettingPanel::onEnable() {
   SoundSwtich->sprite = store.GetSoundSwitch() ? open : close;
   musicSwitch->sprite = store.GetBGMusicSwitch() ? open : close;
   btnClose->object().setActive(true);
-  bg->SetNativeSize();
+  bg->setNativeSize();
   if (ADManager* ads = ADManager::_instance()) ads->showInsert();
 }
 

@@ -38,7 +38,7 @@ TEST_F(PunchTest, TheFistShootsToTheHitPointAndSnapsBack) {
   float initLength = m.initLength;
   Vec3 rest = m.initFistPosition;
   engine::Vec2 at = screenOf(spineOf("/LevelRoot/Level_1/Bob_1"));
-  auto expected = engine::Physics::Raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1);
+  auto expected = engine::Physics::raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1);
   ASSERT_TRUE(expected);
   EXPECT_EQ(expected->collider->object().name(), "Spine");
   tap(at);
@@ -82,7 +82,7 @@ TEST_F(PunchTest, ARoleHitKnocksThePartAndTheMainBodyAndShakesTheCamera) {
   auto& bob = h.at("/LevelRoot/Level_1/Bob_1");
   Vec3 cameraAtRest = t("/MainCamera").position();
   engine::Vec2 at = screenOf(spineOf("/LevelRoot/Level_1/Bob_1"));
-  Vec3 hitPoint = engine::Physics::Raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1)->point;
+  Vec3 hitPoint = engine::Physics::raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1)->point;
   tap(at);
   Role& role = *bob.getComponent<Role>();
   EXPECT_FALSE(role.anim->enabled());
@@ -225,7 +225,7 @@ TEST_F(TouchOverUiTest, ATapOnTheOpenSettingsPanelDownsNothingBehindIt) {
   }
   ASSERT_NE(ui->touchTargetAt(at), nullptr);
   ASSERT_EQ(ui->buttonAt(at), nullptr);
-  auto hit = engine::Physics::Raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1);
+  auto hit = engine::Physics::raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1);
   ASSERT_TRUE(hit && hit->collider->object().getComponentInParent<Role>()) << "the point is over the role";
   h.log.clear();
   touch(TouchPhase::Began, at);

@@ -169,7 +169,7 @@ TEST_F(RoleTest, APunchedRoleFliesAndStaysInOnePiece) {
   floor.transform().setPosition({0, -0.05f, 5});
   floor.addComponent<engine::BoxCollider>().size = {40, 0.1f, 40};
   r.EnableRagdoll(true);
-  part(r, "Hips/Spine").AddForce({0, 15, 15}, engine::ForceMode::Impulse);
+  part(r, "Hips/Spine").addForce({0, 15, 15}, engine::ForceMode::Impulse);
   r.ApplyForce({0, 9, 9});
   // Held by its joints, every part keeps its place relative to its parent bone.
   std::vector<std::pair<engine::Transform*, Vec3>> rest;

@@ -110,7 +110,7 @@ TEST_F(JointComponents, CharacterJointTwistStaysBetweenItsLowAndHighLimits) {
     // The torque about the arm's axis that turns it the positive way.
     Vec3 positiveAxis = Vec3::right();
     for (int i = 0; i < 60; ++i) {
-      rb.AddTorque(positiveAxis * c.torque);
+      rb.addTorque(positiveAxis * c.torque);
       engine.frame(kStep);
     }
     EXPECT_NEAR(twistOf(arm), c.expected, 6.0f) << c.torque;

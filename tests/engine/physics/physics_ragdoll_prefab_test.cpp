@@ -24,7 +24,7 @@ TEST_F(RagdollPrefab, StandsWhileKinematicThenFallsAndStaysInOnePiece) {
   EXPECT_NEAR(root.transform().position().y, 1.1f, 1e-5f);  // kinematic: held in its pose
 
   for (Rigidbody* rb : bodies) rb->setKinematic(false);
-  root.getComponent<Rigidbody>()->AddForce({1.5f, 1.0f, 0.5f}, ForceMode::Impulse);
+  root.getComponent<Rigidbody>()->addForce({1.5f, 1.0f, 0.5f}, ForceMode::Impulse);
   run(4.0);
 
   EXPECT_EQ(world().jointCount(), 6);

@@ -28,7 +28,7 @@ TEST_F(SceneRaycast, LayerMaskChoosesWhatTheRayCanHit) {
       {1u << 3, nullptr, 0},
   };
   for (const Case& c : cases) {
-    auto hit = Physics::Raycast(engine, kDown, 20, c.mask);
+    auto hit = Physics::raycast(engine, kDown, 20, c.mask);
     if (!c.expected) {
       EXPECT_FALSE(hit) << c.mask;
       continue;
@@ -42,16 +42,16 @@ TEST_F(SceneRaycast, LayerMaskChoosesWhatTheRayCanHit) {
     EXPECT_EQ(hit->rigidbody.get(), c.expected->getComponent<Rigidbody>());
   }
   // Too short a ray reaches nothing.
-  EXPECT_FALSE(Physics::Raycast(engine, kDown, 5.0f));
+  EXPECT_FALSE(Physics::raycast(engine, kDown, 5.0f));
 }
 
 TEST_F(SceneRaycast, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
   SceneObject& target = staticBox("Target", {0, 0, 0}, {1, 1, 1});
-  ASSERT_TRUE(Physics::Raycast(engine, kDown, 20, 1u));
+  ASSERT_TRUE(Physics::raycast(engine, kDown, 20, 1u));
   target.setLayer(5);
   engine.frame(kStep);
-  EXPECT_FALSE(Physics::Raycast(engine, kDown, 20, 1u));
-  EXPECT_TRUE(Physics::Raycast(engine, kDown, 20, 1u << 5));
+  EXPECT_FALSE(Physics::raycast(engine, kDown, 20, 1u));
+  EXPECT_TRUE(Physics::raycast(engine, kDown, 20, 1u << 5));
 }
 
 TEST_F(SceneRaycast, DisabledCollidersAreNotHit) {
@@ -69,22 +69,22 @@ TEST_F(SceneRaycast, DisabledCollidersAreNotHit) {
   for (const Case& c : cases) {
     Ray ray{{c.x, 10, 0}, {0, -1, 0}};
     Collider& collider = *c.object->getComponent<Collider>();
-    auto hit = Physics::Raycast(engine, ray, 20);
+    auto hit = Physics::raycast(engine, ray, 20);
     ASSERT_TRUE(hit) << c.object->name();
     EXPECT_EQ(hit->collider.get(), &collider);
 
     collider.setEnabled(false);
-    EXPECT_FALSE(Physics::Raycast(engine, ray, 20)) << c.object->name();
+    EXPECT_FALSE(Physics::raycast(engine, ray, 20)) << c.object->name();
     collider.setEnabled(true);
-    EXPECT_TRUE(Physics::Raycast(engine, ray, 20)) << c.object->name();
+    EXPECT_TRUE(Physics::raycast(engine, ray, 20)) << c.object->name();
 
     c.object->setActive(false);
-    EXPECT_FALSE(Physics::Raycast(engine, ray, 20)) << c.object->name();
+    EXPECT_FALSE(Physics::raycast(engine, ray, 20)) << c.object->name();
     c.object->setActive(true);
-    EXPECT_TRUE(Physics::Raycast(engine, ray, 20)) << c.object->name();
+    EXPECT_TRUE(Physics::raycast(engine, ray, 20)) << c.object->name();
   }
   // The child's hit reports the body it belongs to.
-  auto hit = Physics::Raycast(engine, Ray{{6, 10, 0}, {0, -1, 0}}, 20);
+  auto hit = Physics::raycast(engine, Ray{{6, 10, 0}, {0, -1, 0}}, 20);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->rigidbody.get(), holder.getComponent<Rigidbody>());
 }
@@ -92,10 +92,10 @@ TEST_F(SceneRaycast, DisabledCollidersAreNotHit) {
 TEST_F(SceneRaycast, DestroyedCollidersLeaveNothingBehind) {
   SceneObject& body = box("Body", {0, 0, 0}, 1, true);
   SceneObject& extra = staticBox("Extra", {0, 2, 0}, {1, 1, 1}, &body.transform());
-  ASSERT_EQ(Physics::Raycast(engine, kDown, 20)->collider.get(), extra.getComponent<Collider>());
+  ASSERT_EQ(Physics::raycast(engine, kDown, 20)->collider.get(), extra.getComponent<Collider>());
   engine.destroy(&extra);
   engine.frame(kStep);
-  auto hit = Physics::Raycast(engine, kDown, 20);
+  auto hit = Physics::raycast(engine, kDown, 20);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider.get(), body.getComponent<Collider>());
   EXPECT_EQ(world().shapeCount(body.getComponent<Rigidbody>()->bodyId()), 1);
@@ -107,7 +107,7 @@ TEST_F(SceneRaycast, DestroyedCollidersLeaveNothingBehind) {
   engine.destroy(&body);
   engine.destroy(&ragdoll);
   run(0.1);
-  EXPECT_FALSE(Physics::Raycast(engine, kDown, 20));
+  EXPECT_FALSE(Physics::raycast(engine, kDown, 20));
   EXPECT_EQ(world().bodyCount(), 0);
   EXPECT_EQ(world().jointCount(), 0);
 }
@@ -117,13 +117,13 @@ TEST_F(SceneRaycast, ScaleChangesReshapeCollidersAtTheNextStep) {
   SceneObject& body = box("Body", {0, 0, 10}, 1, true);
   const Ray past{{0.9f, 10, 0}, {0, -1, 0}};
   const Ray pastBody{{0.9f, 10, 10}, {0, -1, 0}};
-  EXPECT_FALSE(Physics::Raycast(engine, past, 20));
-  EXPECT_FALSE(Physics::Raycast(engine, pastBody, 20));
+  EXPECT_FALSE(Physics::raycast(engine, past, 20));
+  EXPECT_FALSE(Physics::raycast(engine, pastBody, 20));
   wall.transform().setLocalScale({2, 1, 1});
   body.transform().setLocalScale({2, 1, 1});
   run(0.04);  // the static one at the next step, the body at the one after
-  EXPECT_TRUE(Physics::Raycast(engine, past, 20));
-  EXPECT_TRUE(Physics::Raycast(engine, pastBody, 20));
+  EXPECT_TRUE(Physics::raycast(engine, past, 20));
+  EXPECT_TRUE(Physics::raycast(engine, pastBody, 20));
 }
 
 TEST_F(SceneRaycast, ColliderMaterialsSetTheBounce) {

@@ -133,7 +133,7 @@ TEST_F(RigidbodyComponent, ForceModesChangeVelocityAsTheirUnitsSay) {
     x += 5;
     Rigidbody& rb = *b.getComponent<Rigidbody>();
     rb.setUseGravity(false);
-    rb.AddForce({10, 0, 0}, c.mode);
+    rb.addForce({10, 0, 0}, c.mode);
     engine.frame(kStep);
     EXPECT_NEAR(rb.velocity().x, c.expectedSpeed, 1e-3f) << static_cast<int>(c.mode);
     EXPECT_NEAR(rb.speed(), c.expectedSpeed, 1e-3f);
@@ -146,12 +146,12 @@ TEST_F(RigidbodyComponent, ContinuousTorqueIsAppliedInsideTheStep) {
   rb.setUseGravity(false);
   rb.setAngularDrag(0);
   for (int i = 0; i < 10; ++i) {
-    rb.AddTorque({0, 1, 0});
+    rb.addTorque({0, 1, 0});
     engine.frame(kStep);
   }
   // Unit cube, 1 kg: I = m (1 + 1) / 12 = 1/6; w = tau t / I = 1 * 0.2 * 6.
   EXPECT_NEAR(rb.angularVelocity().y, 1.2f, 0.01f);
-  rb.AddTorque({0, 2, 0}, ForceMode::VelocityChange);
+  rb.addTorque({0, 2, 0}, ForceMode::VelocityChange);
   EXPECT_NEAR(rb.angularVelocity().y, 3.2f, 0.01f);
 }
 
@@ -164,7 +164,7 @@ TEST_F(RigidbodyComponent, ExplosionPushesAwayFromTheCentreFadingWithDistance) {
     SceneObject& b = box("Box", c.at + Vec3{0, 20, 0});
     Rigidbody& rb = *b.getComponent<Rigidbody>();
     rb.setUseGravity(false);
-    rb.AddExplosionForce(10, {0, 20, 0}, 5, 0, ForceMode::Impulse);
+    rb.addExplosionForce(10, {0, 20, 0}, 5, 0, ForceMode::Impulse);
     EXPECT_NEAR(rb.speed(), c.expectedSpeed, 1e-3f);
     if (c.expectedSpeed > 0) {
       EXPECT_GT(dot(rb.velocity(), c.at), 0.0f);
@@ -174,7 +174,7 @@ TEST_F(RigidbodyComponent, ExplosionPushesAwayFromTheCentreFadingWithDistance) {
   SceneObject& b = box("Box", {2, 40, 0});
   Rigidbody& rb = *b.getComponent<Rigidbody>();
   rb.setUseGravity(false);
-  rb.AddExplosionForce(10, {0, 40, 0}, 5);
+  rb.addExplosionForce(10, {0, 40, 0}, 5);
   EXPECT_NEAR(rb.speed(), 6.0f * 0.02f, 1e-3f);
 }
 
@@ -189,7 +189,7 @@ TEST_F(RigidbodyComponent, DisablingTheComponentRemovesTheBodyAndItsCollidersTur
   run(0.1);
   // The box's collider is now a static body of its own: a ray still meets it.
   EXPECT_EQ(world().bodyCount(), bodies);
-  auto hit = Physics::Raycast(engine, Ray{{0, 5, 0}, {0, -1, 0}}, 10);
+  auto hit = Physics::raycast(engine, Ray{{0, 5, 0}, {0, -1, 0}}, 10);
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider.get(), b.getComponent<Collider>());
   EXPECT_FALSE(hit->rigidbody);

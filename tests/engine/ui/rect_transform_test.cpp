@@ -172,10 +172,10 @@ TEST(ImageNativeSize, TakesTheSpritesPixelSizeAndStaysAnchoredWhereItWas) {
                                    {"type": "Image"}]}
   )"));
   Image& bg = w.get<Image>("/Canvas/Bg");
-  bg.SetNativeSize();  // no sprite: nothing changes
+  bg.setNativeSize();  // no sprite: nothing changes
   EXPECT_EQ(w.get<RectTransform>("/Canvas/Bg").size(), Vec2(1080, 1920));
   bg.sprite = std::make_shared<Sprite>("panel", std::make_shared<Texture>("panel", 640, 480), Rect{0, 0, 640, 480}, Vec2{0.5f, 0.5f});
-  bg.SetNativeSize();
+  bg.setNativeSize();
   RectTransform& rt = w.get<RectTransform>("/Canvas/Bg");
   EXPECT_EQ(rt.size(), Vec2(640, 480));
   EXPECT_EQ(rt.anchorMin(), Vec2(0.5f, 0.5f));
