@@ -33,6 +33,9 @@ class PhysicsSystem final : public EngineSystem {
 
   void onFixedStep() override;
   std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance, uint32_t layerMask);
+  // The components behind a body and one of its shapes (null when none).
+  Rigidbody* rigidbodyOf(BodyId id) const;
+  Collider* colliderOf(BodyId id, int shapeIndex) const;
 
  private:
   friend class Rigidbody;
@@ -51,9 +54,6 @@ class PhysicsSystem final : public EngineSystem {
 
   // Builds what is pending: new and changed bodies, static colliders, joints.
   void sync();
-  // The components behind a body and one of its shapes (null when none).
-  Rigidbody* rigidbodyOf(BodyId id) const;
-  Collider* colliderOf(BodyId id, int shapeIndex) const;
 
   struct Side;
   void buildBody(Rigidbody& rb);
