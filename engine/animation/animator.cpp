@@ -26,9 +26,8 @@ float clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
 }  // namespace
 
-Animator::Animator(const Animator& o) : Component(o), controller(o.controller), params_(o.params_) {
-  // A clone may be made of a posed rig: keep the original's rest poses, not the clone's
-  // current ones.
+void Animator::onClonedFrom(const Component& original) {
+  const auto& o = static_cast<const Animator&>(original);
   for (std::size_t i = 0; i < kHumanBoneCount; ++i) {
     bones_[i].hasRest = o.bones_[i].hasRest;
     bones_[i].restRotation = o.bones_[i].restRotation;

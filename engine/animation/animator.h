@@ -23,9 +23,9 @@ namespace engine {
 class Animator : public Component {
  public:
   Animator() = default;
-  // Clones take the controller, the parameters and the rest poses; the rig binds afresh to
-  // the clone's bones.
-  Animator(const Animator& o);
+  // A clone takes the original's rest poses (its bones may be copied mid-pose); the rig binds
+  // afresh to the clone's bones, and the parameters start fresh.
+  void onClonedFrom(const Component& original) override;
 
   std::shared_ptr<AnimatorController> controller;
 

@@ -13,15 +13,6 @@ float clampVolume(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1
 
 }  // namespace
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o),
-      playOnAwake(o.playOnAwake),
-      clip_(o.clip_),
-      volume_(o.volume_),
-      pitch_(o.pitch_),
-      loop_(o.loop_),
-      outputGroup_(o.outputGroup_) {}
-
 AudioSource::~AudioSource() {
   // Objects freed without their destruction call (a loader's rollback) still give back the voice.
   if (system_) system_->remove(*this);

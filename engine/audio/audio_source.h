@@ -20,8 +20,6 @@ class AudioSource : public Component {
   bool playOnAwake = true;
 
   AudioSource() = default;
-  // A copy (for clones) takes the settings, never the playing state or the voice.
-  AudioSource(const AudioSource& o);
   ~AudioSource() override;
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }

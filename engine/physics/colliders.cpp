@@ -52,7 +52,7 @@ Rigidbody* Collider::attachedRigidbody() const {
   // A switched-off body carries nothing: its colliders stand on their own meanwhile.
   for (const Transform* t = &transform(); t; t = t->parent())
     for (Rigidbody* rb : t->object().getComponents<Rigidbody>())
-      if (rb->enabled() && !rb->link_.value.gone) return rb;
+      if (rb->enabled() && !rb->link_.gone) return rb;
   return nullptr;
 }
 
@@ -62,14 +62,14 @@ void Collider::setMaterial(std::shared_ptr<PhysicsMaterialAsset> m) {
 }
 
 void Collider::refresh() {
-  if (!awoken() || link_.value.gone) return;
+  if (!awoken() || link_.gone) return;
   if (Rigidbody* rb = attachedRigidbody()) {
     system()->markBodyDirty(*rb);
     return;
   }
-  if (!link_.value.staticBody.isNull()) {
-    system()->world().destroyBody(link_.value.staticBody);
-    link_.value.staticBody = {};
+  if (!link_.staticBody.isNull()) {
+    system()->world().destroyBody(link_.staticBody);
+    link_.staticBody = {};
   }
   system()->colliderChanged(*this);
 }
@@ -103,7 +103,7 @@ void CapsuleCollider::onFieldsLoaded() {
 void Collider::onEnable() { system()->colliderChanged(*this); }
 void Collider::onDisable() { system()->colliderChanged(*this); }
 void Collider::onDestroy() {
-  link_.value.gone = true;
+  link_.gone = true;
   system()->removeCollider(*this);
 }
 

@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "engine/physics/bounds.h"
-#include "engine/physics/fresh.h"
 #include "engine/physics/physics_defs.h"
 #include "engine/physics/physics_material_asset.h"
 #include "engine/scene/component.h"
@@ -64,7 +63,7 @@ class Collider : public Component {
     Vec3 lastScale;  // the lossy scale its static body was built with
   };
   PhysicsSystem* system() const;
-  Fresh<Link> link_;
+  Link link_;
 };
 
 class BoxCollider : public Collider {

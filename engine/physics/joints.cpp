@@ -60,16 +60,16 @@ void HingeJoint::onFieldsLoaded() {
 }
 
 void Joint::onEnable() {
-  if (!link_.value.gone) PhysicsSystem::of(engine()).addJoint(*this);
+  if (!link_.gone) PhysicsSystem::of(engine()).addJoint(*this);
 }
 void Joint::onDisable() { PhysicsSystem::of(engine()).removeJoint(*this); }
 void Joint::onDestroy() {
-  link_.value.gone = true;
+  link_.gone = true;
   PhysicsSystem::of(engine()).removeJoint(*this);
 }
 
 void Joint::refresh() {
-  if (!isActiveAndEnabled() || link_.value.gone) return;
+  if (!isActiveAndEnabled() || link_.gone) return;
   PhysicsSystem& s = PhysicsSystem::of(engine());
   s.removeJoint(*this);
   s.addJoint(*this);

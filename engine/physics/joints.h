@@ -5,7 +5,6 @@
 // Limits are in degrees. Linked bodies do not collide with each other. A joint without a
 // connected body, or without a rigid body on its own object, holds nothing.
 #include "engine/math/vec3.h"
-#include "engine/physics/fresh.h"
 #include "engine/physics/physics_ids.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
@@ -21,7 +20,7 @@ class Joint : public Component {
   Vec3 anchor;
   Vec3 axis = Vec3::right();
 
-  JointId jointId() const { return link_.value.joint; }
+  JointId jointId() const { return link_.joint; }
   void onFieldsLoaded() override;
   // Rebuilds the joint after its fields were changed at run time.
   void refresh();
@@ -52,7 +51,7 @@ class Joint : public Component {
     bool gone = false;
     std::size_t index = 0;
   };
-  Fresh<Link> link_;
+  Link link_;
 };
 
 // A ball-and-socket joint with a twist range about `axis` and swing cones about `swingAxis`

@@ -68,7 +68,7 @@ void installPhysics(Engine& engine) { PhysicsSystem::of(engine); }
 // ------------------------------------------------------------------ registration of components
 
 void PhysicsSystem::addBody(Rigidbody& rb) {
-  auto& l = rb.link_.value;
+  auto& l = rb.link_;
   if (l.registered) return;
   l.registered = true;
   l.index = bodies_.size();
@@ -77,19 +77,19 @@ void PhysicsSystem::addBody(Rigidbody& rb) {
   // A body above it may have carried this object's colliders until now.
   if (Transform* parent = rb.transform().parent())
     for (Transform* t = parent; t; t = t->parent())
-      if (Rigidbody* above = t->object().getComponent<Rigidbody>(); above && above->link_.value.registered) {
+      if (Rigidbody* above = t->object().getComponent<Rigidbody>(); above && above->link_.registered) {
         markBodyDirty(*above);
         break;
       }
 }
 
 void PhysicsSystem::removeBody(Rigidbody& rb) {
-  auto& l = rb.link_.value;
+  auto& l = rb.link_;
   if (!l.registered) return;
   // Swap-remove keeps removal cheap; indices follow.
   std::size_t i = l.index;
   bodies_[i] = bodies_.back();
-  bodies_[i]->link_.value.index = i;
+  bodies_[i]->link_.index = i;
   bodies_.pop_back();
   l.registered = false;
   if (l.dirty) {
@@ -103,7 +103,7 @@ void PhysicsSystem::removeBody(Rigidbody& rb) {
 }
 
 void PhysicsSystem::markBodyDirty(Rigidbody& rb) {
-  auto& l = rb.link_.value;
+  auto& l = rb.link_;
   if (!l.registered || l.dirty) return;
   l.dirty = true;
   dirtyBodies_.push_back(&rb);
@@ -116,7 +116,7 @@ BodyId PhysicsSystem::buildBodyNow(Rigidbody& rb) {
 }
 
 void PhysicsSystem::colliderChanged(Collider& c) {
-  auto& l = c.link_.value;
+  auto& l = c.link_;
   if (l.gone) return;
   if (!l.registered) {
     l.registered = true;
@@ -130,11 +130,11 @@ void PhysicsSystem::colliderChanged(Collider& c) {
 }
 
 void PhysicsSystem::removeCollider(Collider& c) {
-  auto& l = c.link_.value;
+  auto& l = c.link_;
   if (l.registered) {
     std::size_t i = l.index;
     colliders_[i] = colliders_.back();
-    colliders_[i]->link_.value.index = i;
+    colliders_[i]->link_.index = i;
     colliders_.pop_back();
     l.registered = false;
   }
@@ -144,7 +144,7 @@ void PhysicsSystem::removeCollider(Collider& c) {
   }
   destroyStatic(c);
   if (Rigidbody* rb = c.attachedRigidbody()) {
-    auto& rl = rb->link_.value;
+    auto& rl = rb->link_;
     // Out of reach of rays and contacts at once; the body drops the shape at its rebuild.
     for (std::size_t i = 0; i < rl.shapes.size(); ++i)
       if (rl.shapes[i].get() == &c && !rl.body.isNull()) world_.setShapeEnabled(rl.body, static_cast<int>(i), false);
@@ -153,7 +153,7 @@ void PhysicsSystem::removeCollider(Collider& c) {
 }
 
 void PhysicsSystem::addJoint(Joint& j) {
-  auto& l = j.link_.value;
+  auto& l = j.link_;
   if (!l.registered) {
     l.registered = true;
     l.index = joints_.size();
@@ -163,11 +163,11 @@ void PhysicsSystem::addJoint(Joint& j) {
 }
 
 void PhysicsSystem::removeJoint(Joint& j) {
-  auto& l = j.link_.value;
+  auto& l = j.link_;
   if (l.registered) {
     std::size_t i = l.index;
     joints_[i] = joints_.back();
-    joints_[i]->link_.value.index = i;
+    joints_[i]->link_.index = i;
     joints_.pop_back();
     l.registered = false;
   }
@@ -183,7 +183,7 @@ void PhysicsSystem::sync() {
   // Colliders first: they may send bodies to be rebuilt.
   for (std::size_t i = 0; i < dirtyColliders_.size(); ++i) {
     Collider* c = dirtyColliders_[i];
-    c->link_.value.dirty = false;
+    c->link_.dirty = false;
     engine_.guarded([&] {
       try {
         syncCollider(*c);
@@ -195,7 +195,7 @@ void PhysicsSystem::sync() {
   dirtyColliders_.clear();
   for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) {
     Rigidbody* rb = dirtyBodies_[i];
-    rb->link_.value.dirty = false;
+    rb->link_.dirty = false;
     engine_.guarded([&] {
       try {
         buildBody(*rb);
@@ -215,12 +215,12 @@ void PhysicsSystem::syncCollider(Collider& c) {
   bool on = c.isActiveAndEnabled();
   Rigidbody* owner = c.attachedRigidbody();
   if (!owner) {
-    if (on && c.link_.value.staticBody.isNull()) buildStatic(c);
+    if (on && c.link_.staticBody.isNull()) buildStatic(c);
     if (!on) destroyStatic(c);
     return;
   }
   destroyStatic(c);
-  auto& l = owner->link_.value;
+  auto& l = owner->link_;
   if (!l.registered || l.dirty) return;  // no body, or one about to be built anyway
   for (std::size_t i = 0; i < l.shapes.size(); ++i) {
     if (l.shapes[i].get() == &c && !l.body.isNull()) {
@@ -232,7 +232,7 @@ void PhysicsSystem::syncCollider(Collider& c) {
 }
 
 void PhysicsSystem::buildBody(Rigidbody& rb) {
-  auto& l = rb.link_.value;
+  auto& l = rb.link_;
   if (!l.registered) return;
   Vec3 velocity = l.pendingVelocity;
   Vec3 angular = l.pendingAngularVelocity;
@@ -254,7 +254,7 @@ void PhysicsSystem::buildBody(Rigidbody& rb) {
       for (Rigidbody* other : o.getComponents<Rigidbody>())
         if (other->enabled()) return;
     for (Collider* c : o.getComponents<Collider>())
-      if (!c->link_.value.gone) l.shapes.emplace_back(c);
+      if (!c->link_.gone) l.shapes.emplace_back(c);
     for (Transform* child : o.transform().children()) self(self, child->object(), false);
   };
   gather(gather, rb.object(), true);
@@ -308,7 +308,7 @@ void PhysicsSystem::buildBody(Rigidbody& rb) {
 }
 
 void PhysicsSystem::destroyBody(Rigidbody& rb) {
-  auto& l = rb.link_.value;
+  auto& l = rb.link_;
   if (l.body.isNull()) return;
   world_.destroyBody(l.body);  // its joints go with it
   l.body = {};
@@ -316,7 +316,7 @@ void PhysicsSystem::destroyBody(Rigidbody& rb) {
 }
 
 void PhysicsSystem::buildStatic(Collider& c) {
-  auto& l = c.link_.value;
+  auto& l = c.link_;
   destroyStatic(c);
   Transform& t = c.transform();
   BodyDef def{.position = t.position(),
@@ -332,7 +332,7 @@ void PhysicsSystem::buildStatic(Collider& c) {
 }
 
 void PhysicsSystem::destroyStatic(Collider& c) {
-  auto& l = c.link_.value;
+  auto& l = c.link_;
   if (l.staticBody.isNull()) return;
   world_.destroyBody(l.staticBody);
   l.staticBody = {};
@@ -340,7 +340,7 @@ void PhysicsSystem::destroyStatic(Collider& c) {
 
 void PhysicsSystem::syncJoints() {
   for (Joint* j : joints_) {
-    auto& l = j->link_.value;
+    auto& l = j->link_;
     BodyId own, other;
     if (Rigidbody* rb = j->getComponent<Rigidbody>()) own = rb->bodyId();
     if (Rigidbody* rb = j->connectedBody.get()) other = rb->bodyId();
@@ -373,7 +373,7 @@ void PhysicsSystem::onFixedStep() {
 
 void PhysicsSystem::pushTransforms() {
   for (Rigidbody* rb : bodies_) {
-    auto& l = rb->link_.value;
+    auto& l = rb->link_;
     if (l.body.isNull()) continue;
     int layer = rb->object().layer();
     if (world_.layer(l.body) != layer) world_.setLayer(l.body, layer);
@@ -390,7 +390,7 @@ void PhysicsSystem::pushTransforms() {
     if (!t.lossyScale().exactlyEquals(l.lastScale)) markBodyDirty(*rb);  // rebuilt at the next sync
   }
   for (Collider* c : colliders_) {
-    auto& l = c->link_.value;
+    auto& l = c->link_;
     if (l.staticBody.isNull()) continue;
     int layer = c->object().layer();
     if (world_.layer(l.staticBody) != layer) world_.setLayer(l.staticBody, layer);
@@ -416,7 +416,7 @@ void PhysicsSystem::writeBack() {
   for (BodyId id : world_.movedBodies()) {
     Rigidbody* rb = rigidbodyOf(id);
     if (!rb) continue;
-    auto& l = rb->link_.value;
+    auto& l = rb->link_;
     Pose p = world_.pose(id);
     writeBack_.push_back({l.depth, rb, p, poseMoved(p.position, p.rotation, l.lastPosition, l.lastRotation)});
   }
@@ -426,12 +426,12 @@ void PhysicsSystem::writeBack() {
   // body above it was written and so carried it along.
   auto carried = [this](const Transform& t) {
     for (const Transform* p = t.parent(); p; p = p->parent())
-      if (const Rigidbody* above = p->object().getComponent<Rigidbody>(); above && above->link_.value.writtenAt == writeBacks_)
+      if (const Rigidbody* above = p->object().getComponent<Rigidbody>(); above && above->link_.writtenAt == writeBacks_)
         return true;
     return false;
   };
   for (const PoseToWrite& w : writeBack_) {
-    auto& l = w.body->link_.value;
+    auto& l = w.body->link_;
     Transform& t = w.body->transform();
     if (!w.moved && !carried(t)) continue;
     t.setPositionAndRotation(w.pose.position, w.pose.rotation);
@@ -451,10 +451,10 @@ Collider* PhysicsSystem::colliderOf(BodyId id, int shapeIndex) const {
   Component* owner = ownerOf(world_, id);
   if (auto* c = dynamic_cast<Collider*>(owner)) return c;
   if (auto* rb = dynamic_cast<Rigidbody*>(owner)) {
-    auto& shapes = rb->link_.value.shapes;
+    auto& shapes = rb->link_.shapes;
     if (shapeIndex >= 0 && static_cast<std::size_t>(shapeIndex) < shapes.size()) {
       Collider* c = shapes[shapeIndex].get();
-      return c && !c->link_.value.gone ? c : nullptr;
+      return c && !c->link_.gone ? c : nullptr;
     }
   }
   return nullptr;

@@ -23,17 +23,17 @@ void Rigidbody::onFieldsLoaded() {
 }
 
 void Rigidbody::onEnable() {
-  if (!link_.value.gone) system()->addBody(*this);
+  if (!link_.gone) system()->addBody(*this);
 }
 void Rigidbody::onDisable() { system()->removeBody(*this); }
 void Rigidbody::onDestroy() {
-  link_.value.gone = true;
+  link_.gone = true;
   system()->removeBody(*this);
 }
 
 BodyId Rigidbody::ensureBody() {
-  if (!link_.value.body.isNull() && !link_.value.dirty) return link_.value.body;
-  if (!isActiveAndEnabled()) return link_.value.body;
+  if (!link_.body.isNull() && !link_.dirty) return link_.body;
+  if (!isActiveAndEnabled()) return link_.body;
   return system()->buildBodyNow(*this);
 }
 
@@ -49,8 +49,8 @@ void Rigidbody::setKinematic(bool kinematic) {
   PhysicsWorld& w = system()->world();
   if (w.isKinematic(bodyId()) == kinematic) return;
   // A body turning kinematic starts following its transform from where physics left it.
-  link_.value.lastPosition = transform().position();
-  link_.value.lastRotation = transform().rotation();
+  link_.lastPosition = transform().position();
+  link_.lastRotation = transform().rotation();
   w.setKinematic(bodyId(), kinematic);
 }
 
@@ -87,30 +87,30 @@ void Rigidbody::applyCcd() {
 }
 
 Vec3 Rigidbody::velocity() const {
-  if (bodyId().isNull()) return link_.value.pendingVelocity;
+  if (bodyId().isNull()) return link_.pendingVelocity;
   return system()->world().linearVelocity(bodyId());
 }
 
 void Rigidbody::setVelocity(Vec3 v) {
   if (bodyId().isNull()) {
     if (isKinematic_) return;
-    link_.value.pendingVelocity = v;
-    link_.value.hasPendingVelocity = true;
+    link_.pendingVelocity = v;
+    link_.hasPendingVelocity = true;
     return;
   }
   system()->world().setLinearVelocity(bodyId(), v);
 }
 
 Vec3 Rigidbody::angularVelocity() const {
-  if (bodyId().isNull()) return link_.value.pendingAngularVelocity;
+  if (bodyId().isNull()) return link_.pendingAngularVelocity;
   return system()->world().angularVelocity(bodyId());
 }
 
 void Rigidbody::setAngularVelocity(Vec3 w) {
   if (bodyId().isNull()) {
     if (isKinematic_) return;
-    link_.value.pendingAngularVelocity = w;
-    link_.value.hasPendingVelocity = true;
+    link_.pendingAngularVelocity = w;
+    link_.hasPendingVelocity = true;
     return;
   }
   system()->world().setAngularVelocity(bodyId(), w);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/math/quat.h"
-#include "engine/physics/fresh.h"
 #include "engine/physics/physics_ids.h"
 #include "engine/scene/component.h"
 #include "engine/scene/fields.h"
@@ -102,7 +101,7 @@ class Rigidbody : public Component {
   // --- links --------------------------------------------------------------------------------
   // The body in the run's physics world; null while it is not built. ensureBody() builds it now
   // if the component is enabled on an active object.
-  BodyId bodyId() const { return link_.value.body; }
+  BodyId bodyId() const { return link_.body; }
   BodyId ensureBody();
 
   void onEnable() override;
@@ -141,7 +140,7 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
-  Fresh<Link> link_;
+  Link link_;
 };
 
 }  // namespace engine

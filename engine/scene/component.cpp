@@ -24,7 +24,7 @@ void Component::setEnabled(bool enabled) {
 RoutineHandle Component::startRoutine(Routine routine) { return engine().scheduler().start(*this, std::move(routine)); }
 
 void Component::stopRoutine(RoutineHandle& handle) {
-  engine().scheduler().stop(handle);
+  if (handle.owner == serial_) engine().scheduler().stop(handle);
   handle = {};
 }
 

@@ -19,8 +19,8 @@ struct Time;
 class Component : public Lifetime {
  public:
   Component() = default;
-  // Copies (used when instantiating clones) take the fields, never the identity or state.
-  Component(const Component& o) : Lifetime(o), enabled_(o.enabled_) {}
+  // Clones are made fresh and take the scene-set fields through the field visitor.
+  Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
@@ -35,6 +35,8 @@ class Component : public Lifetime {
   bool isActiveAndEnabled() const { return enableCalled_; }
   bool awoken() const { return awoken_; }
   std::string_view typeName() const;
+  // Unique among the run's components (from 1), given when the component is attached.
+  unsigned serial() const { return serial_; }
 
   // Timed routines; stopped with their object's deactivation or destruction.
   RoutineHandle startRoutine(Routine routine);
@@ -62,6 +64,9 @@ class Component : public Lifetime {
   virtual void onDestroy() {}
   // After fields were read from a scene file or copied for a clone.
   virtual void onFieldsLoaded() {}
+  // A clone's copy of `original`, after its fields were copied: what a type must take beyond
+  // its scene-set fields (rarely anything; run-time state starts fresh).
+  virtual void onClonedFrom(const Component& original) { (void)original; }
 
  private:
   friend class Engine;
@@ -75,6 +80,7 @@ class Component : public Lifetime {
   bool started_ = false;
   bool destroyed_ = false;
   int behaviourIndex_ = -1;
+  unsigned serial_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "engine/content/content_store.h"
 #include "engine/scene/camera.h"
 #include "engine/prefs/memory_pref_store.h"
@@ -74,6 +76,7 @@ SceneObject& Engine::createObject(std::string name, Transform* parent) {
   } else {
     ref.scene_->roots.push_back(&ref);
   }
+  ref.activated_ = ref.activeInHierarchy();  // nothing to wake yet; its components wake as they come
   return ref;
 }
 
@@ -99,14 +102,15 @@ void Engine::finishBuilding(const std::vector<SceneObject*>& built) {
   for (SceneObject* o : built) {
     Transform* p = o->transform().parent();
     bool topOfBuilt = !p || std::find(built.begin(), built.end(), &p->object()) == built.end();
-    if (topOfBuilt && o->activeInHierarchy()) activateTree(*o);
+    if (topOfBuilt) onActiveChanged(*o);
   }
 }
 
 void Engine::attachComponent(SceneObject& object, Component& c) {
+  c.serial_ = nextComponentSerial_++;
   if (!c.type_) c.type_ = registry_.of(c);
   if (object.building_) return;
-  if (object.activeInHierarchy()) {
+  if (object.activated_ && object.activeInHierarchy()) {
     awakeComponent(c);
     if (object.activeInHierarchy() && c.enabled_ && !c.enableCalled_ && !c.destroyed_) {
       c.enableCalled_ = true;
@@ -125,47 +129,66 @@ void Engine::awakeComponent(Component& c) {
   guarded([&] { c.awake(); });
 }
 
+template <typename Fn>
+void Engine::forEachChildAsItWas(SceneObject& o, Fn&& fn) {
+  // One scratch list for every nested walk: each walk owns the tail it appended.
+  const std::size_t begin = walkChildren_.size();
+  walkChildren_.insert(walkChildren_.end(), o.transform_->children_.begin(), o.transform_->children_.end());
+  const std::size_t end = walkChildren_.size();
+  for (std::size_t i = begin; i < end; ++i)
+    if (!fn(walkChildren_[i]->object())) break;
+  walkChildren_.resize(begin);
+}
+
+// An object is woken once when it turns active in the hierarchy and put to sleep once when it
+// turns inactive, whatever its callbacks do to the hierarchy meanwhile: activated_ records what
+// was delivered, each walk goes over the children as they were when it began, and each
+// child is brought to its own state (a child moved away during the walk was already brought
+// to its new place's state by the move).
 void Engine::activateTree(SceneObject& o) {
-  if (o.building_) return;
+  o.activated_ = true;
+  auto stillWaking = [&] { return o.activated_ && o.activeInHierarchy(); };
   // Components may be added while we walk; index, do not iterate.
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component* c = o.components_[i].get();
     if (c->destroyed_) continue;
     awakeComponent(*c);
-    if (!o.activeInHierarchy()) return;
+    if (!stillWaking()) return;
     if (c->enabled_ && !c->enableCalled_ && !c->destroyed_) {
       c->enableCalled_ = true;
       guarded([&] { c->onEnable(); });
-      if (!o.activeInHierarchy()) return;
+      if (!stillWaking()) return;
     }
   }
-  for (std::size_t i = 0; i < o.transform_->children_.size(); ++i) {
-    SceneObject& child = o.transform_->children_[i]->object();
-    if (child.activeSelf_ && !child.building_) activateTree(child);
-    if (!o.activeInHierarchy()) return;
-  }
+  forEachChildAsItWas(o, [&](SceneObject& child) {
+    onActiveChanged(child);
+    return stillWaking();
+  });
 }
 
 void Engine::deactivateTree(SceneObject& o) {
+  o.activated_ = false;
+  auto stillSleeping = [&] { return !o.activated_ && !o.activeInHierarchy(); };
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component* c = o.components_[i].get();
     scheduler_->stopAll(*c);
     if (c->enableCalled_) {
       c->enableCalled_ = false;
       guarded([&] { c->onDisable(); });
+      if (!stillSleeping()) return;
     }
   }
-  for (std::size_t i = 0; i < o.transform_->children_.size(); ++i) {
-    SceneObject& child = o.transform_->children_[i]->object();
-    if (child.activeSelf_) deactivateTree(child);
-  }
+  forEachChildAsItWas(o, [&](SceneObject& child) {
+    onActiveChanged(child);
+    return stillSleeping();
+  });
 }
 
-void Engine::onActiveChanged(SceneObject& o, bool wasActive) {
+void Engine::onActiveChanged(SceneObject& o) {
   if (o.building_) return;
   bool now = o.activeInHierarchy();
-  if (now && !wasActive) activateTree(o);
-  if (!now && wasActive) deactivateTree(o);
+  if (now && !o.activated_) activateTree(o);
+  if (!now && o.activated_) deactivateTree(o);
 }
 
 void Engine::onComponentEnabledChanged(Component& c) {
@@ -240,9 +263,22 @@ void Engine::freeObject(SceneObject& o) {
   std::erase(pendingObjects_, doomed.get());
 }
 
+void Engine::warnOnce(bool& said, const std::string& text) {
+  if (said) return;
+  said = true;
+  log_.warning(text);
+}
+
 void Engine::flushDestroyed() {
-  // Destruction may destroy more; loop until calm.
-  for (int guard = 0; guard < 16 && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++guard) {
+  // Destruction may destroy more; loop until calm, or leave the rest for the next frame.
+  constexpr int kPasses = 16;
+  for (int pass = 0; !pendingObjects_.empty() || !pendingComponents_.empty(); ++pass) {
+    if (pass == kPasses) {
+      warnOnce(saidFlushLimit_, fmt::format("destruction stopped after {} passes: {} objects and {} components "
+                                            "left for the next frame",
+                                            kPasses, pendingObjects_.size(), pendingComponents_.size()));
+      break;
+    }
     std::vector<Component*> comps;
     comps.swap(pendingComponents_);
     for (Component* c : comps) {
@@ -292,22 +328,24 @@ SceneObject& Engine::instantiateAt(const SceneObject& original, Transform* paren
       const Component& sc = *src.components_[i];
       if (sc.destroyed_) continue;
       const TypeInfo* t = registry_.of(sc);
-      std::unique_ptr<Component> cc;
-      if (i == 0 && typeid(sc) == typeid(Transform)) {
+      Component* added = &dst.transform();
+      if (i != 0 || typeid(sc) != typeid(Transform)) {
+        if (!t || !t->clone) throw std::logic_error("cannot clone a component that is not registered: " + src.name());
+        std::unique_ptr<Component> cc = t->clone(sc);
+        cc->type_ = t;
+        cc->enabled_ = sc.enabled_;
+        added = &dst.attach(std::move(cc));
+        added->onClonedFrom(sc);
+      }
+      if (i == 0) {
         auto& dt = dst.transform();
         const auto& st = static_cast<const Transform&>(sc);
         dt.localPosition_ = st.localPosition_;
         dt.localRotation_ = st.localRotation_;
         dt.localScale_ = st.localScale_;
         dt.markDirty();
-        map.components[&sc] = &dt;
-        continue;
       }
-      if (!t || !t->clone) throw std::logic_error("cannot clone a component that is not registered: " + src.name());
-      cc = t->clone(sc);
-      cc->type_ = t;
-      Component& added = dst.attach(std::move(cc));
-      map.components[&sc] = &added;
+      map.components[&sc] = added;
     }
     for (Transform* c : src.transform_->children_) self(self, c->object(), &dst.transform());
     return dst;
@@ -428,29 +466,42 @@ std::string Engine::scenePath(const std::string& name) const {
 void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
 
 void Engine::unloadNonPersistentScenes() {
-  for (int pass = 0; pass < 4; ++pass) {
-    bool any = false;
+  // Destruction calls may make new objects in the scenes going away; give them a few rounds.
+  constexpr int kPasses = 4;
+  for (int pass = 0;; ++pass) {
+    std::size_t left = 0;
     for (auto& s : scenes_) {
       if (s->persistent) continue;
+      left += s->roots.size();
       std::vector<SceneObject*> roots = s->roots;
-      for (SceneObject* r : roots) {
-        destroy(r);
-        any = true;
-      }
+      for (SceneObject* r : roots) destroy(r);
     }
-    if (!any) break;
+    if (left == 0) break;
+    if (pass == kPasses) {
+      // What is left stays in its scene and goes with the next frame's destruction.
+      warnOnce(saidUnloadLimit_, fmt::format("scene unload stopped after {} passes: {} root objects left for the "
+                                             "next frame's destruction",
+                                             kPasses, left));
+      break;
+    }
     flushDestroyed();
   }
 }
 
 void Engine::loadSceneNow(const std::string& name) {
+  if (inFrame_ || callDepth_ > 0)
+    throw std::logic_error("loadSceneNow(\"" + name + "\") refused inside a frame or an engine call; use loadScene");
+  replaceScenes(name);
+}
+
+void Engine::replaceScenes(const std::string& name) {
   SceneDocument doc = SceneLoader::parse(*this, scenePath(name));  // throws before anything changes
   auto staged = std::make_unique<Scene>();
   staged->name = name;
   staged->handle = nextSceneHandle_++;
   std::vector<SceneObject*> built = SceneLoader::buildDetached(*this, doc, *staged, nullptr);
   unloadNonPersistentScenes();
-  std::erase_if(scenes_, [](auto& s) { return !s->persistent; });
+  std::erase_if(scenes_, [](auto& s) { return !s->persistent && s->roots.empty(); });
   scenes_.push_back(std::move(staged));
   activeScene_ = scenes_.back().get();
   finishBuilding(built);
@@ -487,7 +538,12 @@ void Engine::runFixedSteps() {
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
   }
-  if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = 0;
+  if (steps == time_.maxFixedStepsPerFrame) {
+    if (fixedAccumulator_ > 1e-9)
+      warnOnce(saidFixedStepLimit_, fmt::format("fixed steps: {} s of game time dropped at the limit of {} steps in a frame",
+                                                formatFloat(fixedAccumulator_), time_.maxFixedStepsPerFrame));
+    fixedAccumulator_ = 0;
+  }
 }
 
 void Engine::runStartsAndUpdates() {
@@ -509,6 +565,11 @@ void Engine::runStartsAndUpdates() {
 void Engine::frame(double dt) {
   Engine* saved = currentEngine;
   currentEngine = this;
+  inFrame_ = true;
+  struct FrameEnd {
+    bool& inFrame;
+    ~FrameEnd() { inFrame = false; }
+  } frameEnd{inFrame_};
   ++time_.frameCount;
   time_.unscaledDeltaTime = static_cast<float>(dt);
   time_.deltaTime = static_cast<float>(dt * time_.timeScale);
@@ -527,7 +588,7 @@ void Engine::frame(double dt) {
     std::string name = std::move(*pendingScene_);
     pendingScene_.reset();
     try {
-      loadSceneNow(name);
+      replaceScenes(name);
     } catch (const std::exception& e) {
       log_.error(e.what());
     }

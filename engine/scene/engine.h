@@ -114,8 +114,10 @@ class Engine {
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
   // Loads a built-in scene by name in single mode at the end of this frame.
   void loadScene(std::string name);
-  // Loads now (tests and the runner's boot); throws SceneFileError on a malformed file and
-  // leaves the current scenes as they were.
+  // Loads now, between frames (tests and a run's boot); throws SceneFileError on a malformed
+  // file and leaves the current scenes as they were. Refused (std::logic_error) inside a frame
+  // or a call the engine makes (components, routines, callbacks): unloading would free the
+  // caller under its own feet; loadScene is the way from there.
   void loadSceneNow(const std::string& name);
   // Builds the objects of a scene or prefab file into the active scene (prefab: one root).
   SceneObject& loadPrefab(const std::filesystem::path& file, Transform* parent = nullptr);
@@ -150,6 +152,7 @@ class Engine {
   // Runs one engine-boundary call: a failure is logged as one error line and the frame goes on.
   template <typename Fn>
   void guarded(Fn&& fn) {
+    ++callDepth_;
     try {
       fn();
     } catch (const std::exception& e) {
@@ -157,6 +160,7 @@ class Engine {
     } catch (...) {
       log_.error("unknown failure");
     }
+    --callDepth_;
   }
 
   // Calls a registered operation by name and gives back what it returned, as text; throws
@@ -173,7 +177,8 @@ class Engine {
 
   // ---- used by scene objects and the loader ----
   void attachComponent(SceneObject& object, Component& component);
-  void onActiveChanged(SceneObject& object, bool wasActive);
+  // Wakes or puts to sleep whatever of the subtree differs from its activeInHierarchy.
+  void onActiveChanged(SceneObject& object);
   void onComponentEnabledChanged(Component& component);
   void moveToScene(SceneObject& object, Scene& scene);
   void addRoot(SceneObject& object);
@@ -185,6 +190,10 @@ class Engine {
 
   void activateTree(SceneObject& object);
   void deactivateTree(SceneObject& object);
+  // Calls fn on each child as the children were when the walk began; stops when fn returns
+  // false. Callbacks may reparent, add or destroy children meanwhile.
+  template <typename Fn>
+  void forEachChildAsItWas(SceneObject& object, Fn&& fn);
   void awakeComponent(Component& c);
   void destroyNow(SceneObject& object);
   void destroyComponentNow(Component& c);
@@ -193,6 +202,9 @@ class Engine {
   void runStartsAndUpdates();
   void runFixedSteps();
   void unloadNonPersistentScenes();
+  void replaceScenes(const std::string& name);
+  // A limit that cut work short: said once a run, with what was left.
+  void warnOnce(bool& said, const std::string& text);
   Scene& newScene(std::string name);
 
   EngineConfig config_;
@@ -222,6 +234,13 @@ class Engine {
   std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
   double fixedAccumulator_ = 0;
+  bool inFrame_ = false;
+  unsigned nextComponentSerial_ = 1;
+  int callDepth_ = 0;  // engine-boundary calls running (guarded)
+  bool saidFlushLimit_ = false;
+  bool saidUnloadLimit_ = false;
+  bool saidFixedStepLimit_ = false;
+  std::vector<Transform*> walkChildren_;  // snapshots of the activation walks, nested
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -25,6 +26,13 @@
 namespace engine {
 
 class FieldPrinter;
+
+// Thrown by a component's onFieldsLoaded for a field whose value it refuses; the scene loader
+// adds the file and the object path.
+struct FieldError : std::invalid_argument {
+  FieldError(const std::string& field, const std::string& reason)
+      : std::invalid_argument("field '" + field + "': " + reason) {}
+};
 
 template <typename T>
 concept HasFields = requires(T& t, FieldPrinter& p) { t.fields(p); };
@@ -282,6 +290,39 @@ class FieldPrinter {
 
   std::vector<std::pair<std::string, std::string>> lines;
 };
+
+// ---- copying scene-set fields into a clone ----
+// The source's fields are listed first, then the copy's, in the same order (one type, one list).
+class FieldCollector {
+ public:
+  template <typename T>
+  void operator()(const char*, T& value) {
+    values.push_back(&value);
+  }
+  std::vector<const void*> values;
+};
+
+class FieldAssigner {
+ public:
+  explicit FieldAssigner(const std::vector<const void*>& values) : values_(values) {}
+  template <typename T>
+  void operator()(const char*, T& value) {
+    const T& from = *static_cast<const T*>(values_[next_++]);
+    if constexpr (!MapLike<T>) value = from;  // kept by the game: starts fresh
+  }
+
+ private:
+  const std::vector<const void*>& values_;
+  std::size_t next_ = 0;
+};
+
+template <typename T>
+void copyFields(T& from, T& to) {
+  FieldCollector source;
+  from.fields(source);
+  FieldAssigner assign(source.values);
+  to.fields(assign);
+}
 
 // ---- remapping handles inside a clone ----
 class RefRemapper {

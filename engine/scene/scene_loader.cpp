@@ -279,18 +279,23 @@ class Builder {
   }
 
   void applyObject(SceneObject& o, const json& j, FileContext& ctx, const std::string& where) {
-    try {
-      if (j.contains("name")) o.setName(j.at("name").get<std::string>());
-      if (j.contains("tag")) o.setTag(j.at("tag").get<std::string>());
-      if (j.contains("layer")) o.setLayer(j.at("layer").get<int>());
-      if (j.contains("active")) LoaderAccess::setActiveSelf(o, j.at("active").get<bool>());
-    } catch (const std::exception& e) {
-      fail(ctx, where, e.what());
-    }
+    auto field = [&](const char* key, auto read) {
+      if (!j.contains(key)) return;
+      try {
+        read(j.at(key));
+      } catch (const std::exception& e) {
+        fail(ctx, where, std::string("field '") + key + "': " + e.what());
+      }
+    };
+    field("name", [&](const json& v) { o.setName(v.get<std::string>()); });
+    field("tag", [&](const json& v) { o.setTag(v.get<std::string>()); });
+    field("layer", [&](const json& v) { o.setLayer(v.get<int>()); });
+    field("active", [&](const json& v) { LoaderAccess::setActiveSelf(o, v.get<bool>()); });
     if (j.contains("transform")) {
       const json& tj = j["transform"];
       if (!tj.is_object()) fail(ctx, where, "field 'transform': expected an object");
       if (tj.contains("type")) {
+        if (!tj["type"].is_string()) fail(ctx, where + ": transform", "field 'type': expected a type name");
         std::string type = tj["type"].get<std::string>();
         const TypeInfo* t = engine.registry().find(type);
         if (!t || !t->create) fail(ctx, where, "unknown transform type '" + type + "'");
@@ -327,7 +332,10 @@ class Builder {
           LoaderAccess::setType(*c, t);
           target = &o.attach(std::move(c));
         }
-        if (cj.contains("enabled")) LoaderAccess::setEnabled(*target, cj["enabled"].get<bool>());
+        if (cj.contains("enabled")) {
+          if (!cj["enabled"].is_boolean()) fail(ctx, where + ": " + type, "field 'enabled': expected true or false");
+          LoaderAccess::setEnabled(*target, cj["enabled"].get<bool>());
+        }
         readFields(*target, cj, ctx, where + ": " + type, {"type", "enabled"});
       }
     }
@@ -346,7 +354,11 @@ class Builder {
         fail(ctx, where, e.what());
       }
     }
-    c.onFieldsLoaded();
+    try {
+      c.onFieldsLoaded();
+    } catch (const FieldError& e) {
+      fail(ctx, where, e.what());
+    }
   }
 
   SceneObject* resolvePath(const PendingRef& p) {

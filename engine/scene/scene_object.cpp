@@ -29,9 +29,8 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;
-  bool was = activeInHierarchy();
   activeSelf_ = active;
-  engine_->onActiveChanged(*this, was);
+  engine_->onActiveChanged(*this);
 }
 
 Component& SceneObject::attach(std::unique_ptr<Component> component) {

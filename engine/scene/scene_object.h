@@ -81,6 +81,7 @@ class SceneObject : public Lifetime {
   bool activeSelf_ = true;
   bool destroyPending_ = false;
   bool building_ = false;  // being built by a loader: no lifecycle calls yet
+  bool activated_ = false;  // the engine has woken it (and not put it to sleep since)
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

@@ -105,7 +105,6 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();
-  bool wasActive = object().activeInHierarchy();
   Engine& eng = engine();
   if (parent_) {
     std::erase(parent_->children_, this);
@@ -132,7 +131,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     }
   }
   markDirty();
-  if (!object().building_) eng.onActiveChanged(object(), wasActive);
+  eng.onActiveChanged(object());
 }
 
 Transform* Transform::child(int index) const {

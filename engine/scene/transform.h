@@ -11,8 +11,6 @@ namespace engine {
 class Transform : public Component {
  public:
   Transform() = default;
-  Transform(const Transform& o)
-      : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
 
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }

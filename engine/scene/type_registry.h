@@ -194,9 +194,11 @@ TypeBuilder<T> TypeRegistry::add(std::string name) {
   }
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     info.create = [] { return std::make_unique<T>(); };
-  }
-  if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
-    info.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+    info.clone = [](const Component& c) {
+      auto copy = std::make_unique<T>();
+      if constexpr (HasFields<T>) copyFields(const_cast<T&>(static_cast<const T&>(c)), *copy);
+      return copy;
+    };
   }
   if constexpr (HasFields<T>) {
     info.read = [](Component& c, FieldReader& r) { static_cast<T&>(c).fields(r); };

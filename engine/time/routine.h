@@ -8,6 +8,7 @@
 //     co_await Other();   // runs another routine to its end first
 //   }
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -69,9 +70,12 @@ class Routine {
   Handle handle_;
 };
 
-// Handle to a started routine, for stopping it. Empty handles are harmless.
+// Handle to a started routine, for stopping it. It stops only a routine of the component that
+// started it (owner is that component's serial), so a handle that found its way into another
+// component stops nothing. Empty handles are harmless. Kept to eight bytes: waits capture it.
 struct RoutineHandle {
   int id = 0;
+  unsigned owner = 0;
   explicit operator bool() const { return id != 0; }
   bool operator==(const RoutineHandle&) const = default;
 };

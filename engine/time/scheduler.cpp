@@ -102,7 +102,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
   h.promise().state = s.get();
   RoutineState& ref = *s;
   routines_.push_back(std::move(s));
-  RoutineHandle handle{ref.id};
+  RoutineHandle handle{ref.id, owner.serial()};
   resume(ref);
   return handle;
 }
@@ -131,7 +131,7 @@ void Scheduler::finish(RoutineState& s) {
 void Scheduler::stop(RoutineHandle handle) {
   if (!handle) return;
   for (auto& s : routines_) {
-    if (s->id != handle.id || s->finished) continue;
+    if (s->id != handle.id || s->owner->serial() != handle.owner || s->finished) continue;
     if (s->running)
       s->stopRequested = true;
     else
@@ -151,7 +151,7 @@ void Scheduler::stopAll(const Component& owner) {
 
 bool Scheduler::isRunning(RoutineHandle handle) const {
   for (auto& s : routines_)
-    if (s->id == handle.id) return !s->finished;
+    if (s->id == handle.id) return !s->finished && s->owner->serial() == handle.owner;
   return false;
 }
 
@@ -212,6 +212,10 @@ void Scheduler::compact() {
 // ---------------------------------------------------------------- delayed calls
 
 void Scheduler::invoke(Component& owner, std::string_view operation, double delay, double repeatRate) {
+  const TypeInfo* type = engine_.registry().of(owner);
+  if (!type || !type->findOperation(operation))
+    throw OperationError(owner.object().path() + ": " + std::string(owner.typeName()) + " has no operation " +
+                         std::string(operation) + " to invoke");
   calls_.push_back({&owner, owner.lifeToken(), std::string(operation), time().time + std::max(0.0, delay), repeatRate});
 }
 

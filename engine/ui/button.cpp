@@ -88,6 +88,18 @@ void Button::onDisable() {
   applyState();
 }
 
+void Button::onFieldsLoaded() {
+  for (std::size_t i = 0; i < onClick.size(); ++i) {
+    const ButtonBinding& b = onClick[i];
+    std::string field = "onClick[" + std::to_string(i) + "]";
+    const TypeInfo* type = engine().registry().find(b.component);
+    if (!type) throw FieldError(field + ".component", "unknown component type '" + b.component + "'");
+    if (!type->findOperation(b.operation))
+      throw FieldError(field + ".operation", b.component + " has no operation '" + b.operation + "'");
+  }
+  applyState();
+}
+
 void Button::click() {
   // By index and by copy: a binding may change the list or deactivate the button.
   for (std::size_t i = 0; i < onClick.size(); ++i) {

@@ -76,7 +76,8 @@ class Button : public Component {
 
   void onEnable() override { applyState(); }
   void onDisable() override;
-  void onFieldsLoaded() override { applyState(); }
+  // Refuses (FieldError) a binding whose component type or operation is not registered.
+  void onFieldsLoaded() override;
 
   template <typename V>
   void fields(V& v) {

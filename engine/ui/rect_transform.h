@@ -25,7 +25,6 @@ class ScrollContent;
 class RectTransform : public Component {
  public:
   RectTransform() = default;
-  RectTransform(const RectTransform&) = default;
 
   Vec2 anchorMin() const { return anchorMin_; }
   Vec2 anchorMax() const { return anchorMax_; }

@@ -19,17 +19,6 @@ LocalDataManager_ZAP& store() { return LocalDataManager_ZAP::Instance(); }
 
 }  // namespace
 
-AudioManager_ZAP::AudioManager_ZAP(const AudioManager_ZAP& o)
-    : Component(o),
-      audioLibrary(o.audioLibrary),
-      initialPoolSize(o.initialPoolSize),
-      voicesPerClip(o.voicesPerClip),
-      audioMixer(o.audioMixer),
-      masterGroup(o.masterGroup),
-      bgmGroup(o.bgmGroup),
-      sfxGroup(o.sfxGroup),
-      uiGroup(o.uiGroup) {}
-
 AudioManager_ZAP* AudioManager_ZAP::Instance() {
   if (!engine::Engine::hasCurrent()) return nullptr;
   return engine::Engine::current().statics<AudioManagerSlot>().instance.get();

@@ -80,9 +80,6 @@ class AudioManager_ZAP : public engine::Component {
   engine::Ref<engine::AudioSource> currentBGM;
   engine::RoutineHandle bgmFadeCoroutine;
 
-  AudioManager_ZAP() = default;
-  // A copy (a clone of the object) takes the authored settings, never the pool or the music.
-  AudioManager_ZAP(const AudioManager_ZAP& o);
 
   void awake() override;
 

@@ -119,7 +119,12 @@ TEST(ContentCheck, EveryPrefabLoadsAndMeetsTheGameplayExpectations) {
 }
 
 TEST(ContentCheck, EverySceneLoadsAndTheLevelSceneHoldsItsLevels) {
-  for (const char* scene : {"Boot", "LevelScene_ZAP"}) {
+  // Loading checks every button binding of the scene and of the interface prefabs it holds.
+  std::vector<std::string> scenes;
+  for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KA_CONTENT_DIR) / "scenes"))
+    if (entry.path().extension() == ".json") scenes.push_back(entry.path().stem().string());
+  EXPECT_GE(scenes.size(), 2u);
+  for (const std::string& scene : scenes) {
     GameHarness h;
     SCOPED_TRACE(scene);
     ASSERT_NO_THROW(h.e().loadSceneNow(scene));

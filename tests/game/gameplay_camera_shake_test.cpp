@@ -140,6 +140,21 @@ TEST_F(ShakeTest, ZeroDurationAndStopping) {
   EXPECT_TRUE(atRest());
 }
 
+TEST_F(ShakeTest, ACloneTakesTheSettingsStartsAtRestAndItsStopLeavesTheOriginalShaking) {
+  shake->magnitude = 0.7f;
+  shake->StartShake(1, 0.3f, 10);
+  h.frames(2);
+  auto* copy = h.e().instantiate(shake->object()).getComponent<CameraShake>();
+  EXPECT_FLOAT_EQ(copy->magnitude, 0.7f) << "a scene-set field";
+  EXPECT_FALSE(copy->IsShaking()) << "run-time state starts fresh";
+  copy->StopShake();
+  h.frames(2);
+  EXPECT_TRUE(shake->IsShaking()) << "the clone's stop is not the original's";
+  h.seconds(1);
+  EXPECT_FALSE(shake->IsShaking());
+  EXPECT_TRUE(atRest());
+}
+
 TEST_F(ShakeTest, TheHandlerGoesWithTheComponent) {
   EXPECT_EQ(EventManager_ZAP::Instance().Count(EventName::CAMERA_SHAKE), 1);
   h.e().destroy(&shake->object());

@@ -45,6 +45,21 @@ struct RoleTest : ::testing::Test {
   }
 };
 
+TEST_F(RoleTest, ACloneTurningStopsItsOwnReturnToIdleAndNotTheOriginals) {
+  Role& a = makeRole("A", {0, 0, 5});
+  h.frames(1);
+  turn("A", {3, 0, 5});  // A turns and will return to idle in 0.1 s
+  engine::SceneObject& copyObject = h.e().instantiate(a.object());
+  copyObject.setName("A2");
+  Role& copy = *copyObject.getComponent<Role>();
+  EXPECT_NE(copy.sequence(), a.sequence()) << "the clone takes its own number";
+  EXPECT_NE(copy.anim.get(), a.anim.get()) << "and its own animator";
+  turn("A2", {3, 0, 5});
+  h.seconds(0.2);
+  EXPECT_FALSE(a.anim->getBool("blendSwitch")) << "the original returned to idle";
+  EXPECT_FALSE(copy.anim->getBool("blendSwitch"));
+}
+
 TEST_F(RoleTest, RolesTakeSequenceNumbersInTurnAndTheirRelaysShareThem) {
   Role& a = makeRole("A", {-3, 0, 5});
   Role& b = makeRole("B", {0, 0, 5});

@@ -176,11 +176,13 @@ TEST_F(AnimatorTest, ACloneOfAPosedRigKeepsTheRestPose) {
   anim.setInteger("arg", 9);
   e.frame(kFrame);
   SceneObject& copy = e.instantiate(*rig.root);
+  Animator& copied = *copy.getComponent<Animator>();
+  EXPECT_EQ(copied.getInteger("arg"), 0) << "parameters are run-time state: they start fresh";
+  copied.setInteger("arg", 9);
   e.frame(kFrame);
   Transform* hips = copy.transform().find("Hips");
   ASSERT_NE(hips, nullptr);
   EXPECT_EQ(hips->localPosition(), Vec3(0, 0.5f, 0)) << "offset from the original rest, not the posed copy";
-  EXPECT_EQ(copy.getComponent<Animator>()->getInteger("arg"), 9);
   EXPECT_EQ(copy.getComponent<Animator>()->bone(HumanBone::Hips), hips) << "the clone poses its own bones";
 }
 

@@ -107,6 +107,21 @@ TEST_F(LifecycleTest, DelayedCallsRunWhenDueAndCancelByName) {
   EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), "a.ping"), 1);
 }
 
+TEST_F(LifecycleTest, ADelayedCallOfAnOperationTheTypeLacksFailsAtTheCall) {
+  SceneObject& parent = e.createObject("Menu");
+  SceneObject& a = e.createObject("A", &parent.transform());
+  Probe& p = probe(a, "a");
+  for (auto call : {+[](Probe& q) { q.invoke("Pnig", 0.5); }, +[](Probe& q) { q.invokeRepeating("Pnig", 0, 1); }}) {
+    try {
+      call(p);
+      ADD_FAILURE() << "accepted";
+    } catch (const OperationError& err) {
+      EXPECT_STREQ(err.what(), "/Menu/A: Probe has no operation Pnig to invoke");
+    }
+  }
+  EXPECT_FALSE(p.isInvoking("Pnig"));
+}
+
 TEST_F(LifecycleTest, FindByNamePathAndType) {
   SceneObject& canvas = e.createObject("Canvas_AD");
   SceneObject& test = e.createObject("ADTest", &canvas.transform());

@@ -96,3 +96,22 @@ TEST_F(RoutineTest, DestroyedOwnerEndsItsRoutinesAndAFailureIsLoggedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutineTest, AHandleStopsOnlyARoutineOfTheComponentThatStartedIt) {
+  Runner& other = r->object().addComponent<Runner>();
+  other.out = &out;
+  RoutineHandle h = r->startRoutine(r->Steps());
+  RoutineHandle stray = h;  // as a copy of r would hold it
+  other.stopRoutine(stray);
+  EXPECT_FALSE(stray) << "the stray handle is spent";
+  e.scheduler().stop(RoutineHandle{h.id, other.serial()});
+  e.frame(0.1);
+  EXPECT_EQ(out, (std::vector<std::string>{"first", "second"})) << "r's routine runs on";
+  r->stopRoutine(h);
+  e.frame(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace

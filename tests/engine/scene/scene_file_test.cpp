@@ -78,6 +78,10 @@ TEST_F(SceneFileTest, MalformedFilesAreRefusedNamingFileObjectAndFieldAndLeaveNo
       {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "/Missing"}]}]})", "no object at '/Missing'"},
       {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "peer": "/A"}]}]}]})", "/A/B: Probe: field 'peer'"},
       {R"({"objects": [ {"name": "A"}, ]})", "Bad.json"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "enabled": "yes"}]}]})", "/A: Probe: field 'enabled'"},
+      {R"({"objects": [{"name": "A", "transform": {"type": 5}}]})", "/A: transform: field 'type'"},
+      {R"({"objects": [{"name": "A", "active": 1}]})", "/A: field 'active'"},
+      {R"({"objects": [{"name": "A", "layer": "front"}]})", "/A: field 'layer'"},
   };
   for (auto& c : cases) {
     write("scenes/Bad.json", c.text);

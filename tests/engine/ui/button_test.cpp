@@ -157,6 +157,30 @@ TEST(ButtonBindings, NameTheirTargetAndComponentInTheError) {
   EXPECT_TRUE(w.log.contains(LogLevel::Error, "button /Canvas/B, binding 0: /Canvas has no Probe"));
 }
 
+TEST(ButtonBindings, AMisspeltTypeOrOperationIsRefusedWhenTheSceneLoads) {
+  struct Case {
+    const char* binding;
+    const char* error;
+  } cases[] = {
+      {R"({"target": "/Canvas", "component": "Probe", "operation": "Pnig"})",
+       "inline.json: /Canvas/B: Button: field 'onClick[1].operation': Probe has no operation 'Pnig'"},
+      {R"({"target": "/Canvas", "component": "Prboe", "operation": "Ping"})",
+       "inline.json: /Canvas/B: Button: field 'onClick[1].component': unknown component type 'Prboe'"},
+  };
+  for (const Case& c : cases) {
+    UiWorld w;
+    try {
+      w.build(std::string(R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}, {"type": "Probe"}], "children": [
+          {"name": "B", "components": [{"type": "RectTransform"}, {"type": "Button", "onClick": [
+            {"target": "/Canvas", "component": "Probe", "operation": "Ping"}, )") + c.binding + "]}]}]}]}");
+      ADD_FAILURE() << "accepted " << c.binding;
+    } catch (const SceneFileError& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+    EXPECT_EQ(w.e->findPath("/Canvas"), nullptr) << "nothing of the file is left";
+  }
+}
+
 TEST(ButtonTransitions, TintOrSwapTheTargetGraphicByState) {
   UiWorld w;
   w.build(R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
