@@ -31,7 +31,7 @@ TEST_F(RigidbodyComponent, AChildBodyRestingAwakeKeepsItsWorldPoseWhileItsParent
   SceneObject& child = box("Child", {0, 0.5f, 0}, 1, false, &parent.transform());  // on the floor
   auto* rb = child.getComponent<Rigidbody>();
   for (int i = 0; i < 30; ++i) {
-    rb->WakeUp();
+    rb->wakeUp();
     run(0.02);
   }
   EXPECT_LT(parent.transform().position().y, 3.5f);  // it fell
