@@ -2,6 +2,7 @@
 
 #include "engine/animation/animation_types.h"
 #include "engine/audio/audio_system.h"
+#include "engine/net/web_downloads.h"
 #include "engine/physics/physics_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/engine.h"
@@ -22,6 +23,7 @@ void installGame(engine::Engine& e) {
   registerUiTypes(r);
   engine::ui::installUi(e);
   engine::installAudio(e);
+  engine::WebDownloads::install(e);
   registerAudioTypes(r);
   registerPlatformTypes(r);
   registerLoadingTypes(r);

@@ -4,7 +4,8 @@
 // nothing of a run outlives its Engine.
 //
 // One frame, in this order:
-//   1. input: this frame's touches; systems' onInput (the canvas pointer);
+//   1. input: this frame's touches; systems' onInput (the canvas pointer; web downloads hand over
+//      what their worker thread finished, so awaiting routines resume in step 4 of this frame);
 //   2. fixed steps due: fixedUpdate calls, routines waiting for the fixed step, systems'
 //      onFixedStep (the physics step and its first-contact calls);
 //   3. start calls of components that have not had theirs, then update calls, in creation order;

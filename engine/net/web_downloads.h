@@ -1,0 +1,105 @@
+#pragma once
+// Web downloads into textures. One worker thread drives libcurl's multi interface and decodes the
+// pictures (PNG, JPEG, WebP); the main thread only takes finished results, at the start of each
+// frame (the engine's input phase), so a routine awaiting a download resumes on the main thread
+// in the routine phase of that frame. A slow or silent server never holds a frame up.
+//
+//   WebDownload d = WebDownloads::require(engine).get(address);
+//   co_await d;                       // inside a timed routine
+//   image->sprite = Sprite::wholeTexture(d.texture());
+//
+// A failure (refused, timed out, an HTTP error, too large, not a picture) yields a small
+// placeholder texture and one warning naming the address and the reason. Dropping the handle
+// (as stopping or destroying the routine that holds it does) cancels the download; the engine's
+// end stops every download still running.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/texture.h"
+#include "engine/scene/engine.h"
+#include "engine/time/routine.h"
+
+namespace engine {
+
+struct DownloadLimits {
+  double connectSeconds = 3;
+  double totalSeconds = 5;
+  std::size_t maxBytes = 8u << 20;
+  int maxRedirects = 3;
+  int maxRunning = 4;  // the rest wait in a queue, in request order
+};
+
+struct DownloadJob;
+struct DownloadCore;
+
+// One requested download. Move-only; dropping it before it is done cancels it.
+class WebDownload {
+ public:
+  WebDownload() = default;
+  explicit WebDownload(std::shared_ptr<DownloadJob> job) : job_(std::move(job)) {}
+  WebDownload(WebDownload&&) noexcept = default;
+  WebDownload& operator=(WebDownload&& o) noexcept;
+  WebDownload(const WebDownload&) = delete;
+  WebDownload& operator=(const WebDownload&) = delete;
+  ~WebDownload();
+
+  // True once the result is handed to the main thread (also for a failure).
+  bool isDone() const;
+  bool ok() const;
+  const std::string& address() const;
+  // The picture, or the placeholder after a failure; empty until done.
+  const std::shared_ptr<Texture>& texture() const;
+  // Why it failed; empty when it did not.
+  const std::string& error() const;
+  void cancel();
+
+  // Awaitable from a timed routine.
+  WaitUntil operator co_await() const&;
+
+ private:
+  std::shared_ptr<DownloadJob> job_;
+};
+
+// A download of the run that has finished, for tools that list them.
+struct FinishedDownload {
+  std::string address;
+  bool ok = false;
+  int width = 0, height = 0;
+};
+
+class WebDownloads final : public EngineSystem {
+ public:
+  explicit WebDownloads(Log& log, DownloadLimits limits = {});
+  ~WebDownloads() override;
+
+  // Adds the downloads to a run (or takes the ones there).
+  static WebDownloads& install(Engine& engine, DownloadLimits limits = {});
+  // The run's downloads; a std::logic_error when the run has none.
+  static WebDownloads& require(Engine& engine);
+
+  // Starts (or queues) a download of an http, https or file address.
+  WebDownload get(std::string address);
+
+  // Requested and not yet handed over (cancelled ones excluded).
+  std::size_t pending() const;
+  // Every download handed over so far, in the order they finished.
+  const std::vector<FinishedDownload>& finished() const { return finished_; }
+  const DownloadLimits& limits() const { return limits_; }
+
+  // Start of the frame: the results finished since the last frame, in the order they finished.
+  void onInput() override;
+
+  // The texture a failed download yields.
+  static std::shared_ptr<Texture> placeholder();
+
+ private:
+  Log& log_;
+  DownloadLimits limits_;
+  std::shared_ptr<DownloadCore> core_;
+  std::vector<std::shared_ptr<DownloadJob>> waiting_;  // requested, not yet handed over
+  std::vector<FinishedDownload> finished_;
+};
+
+}  // namespace engine
