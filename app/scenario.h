@@ -26,6 +26,14 @@ struct ScenarioOptions {
   std::optional<std::filesystem::path> screenshot;
 };
 
+// Values that later lines write as "{NAME}"; the output shows them as "{NAME}" again, so that
+// what varies from run to run (a server's port) stays out of the expected output.
+struct ScenarioVariables {
+  std::vector<std::pair<std::string, std::string>> values;  // name, value
+  std::string expand(std::string text) const;
+  std::string mask(std::string text) const;
+};
+
 class ScenarioSession;
 using ScenarioCommand = std::function<void(ScenarioSession&, const std::vector<std::string>& args)>;
 
@@ -46,6 +54,10 @@ class ScenarioSession {
 
   // "[D] text"
   void print(const std::string& text);
+  // The folder of the scenario file: the base of the paths its lines name.
+  const std::filesystem::path& scenarioFolder() const { return folder_; }
+  void setScenarioFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+  ScenarioVariables& variables() { return variables_; }
   // Runs frames of dt until at least `seconds` have passed (or exactly n frames).
   void runFrames(int n, double dt);
   void runSeconds(double seconds, double dt);
@@ -67,6 +79,8 @@ class ScenarioSession {
 
   ScenarioOptions options_;
   std::ostream& out_;
+  ScenarioVariables variables_;
+  std::filesystem::path folder_;
   std::unique_ptr<engine::LogSink> sink_;
   std::unique_ptr<game::GameRun> run_;
   std::map<std::type_index, std::shared_ptr<void>> extensions_;
@@ -82,6 +96,7 @@ void addHostCommands(CommandTable& t);     // host, set, callback
 void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats
 void addAutoplayCommands(CommandTable& t);  // autoplay
+void addNetCommands(CommandTable& t);       // serve, downloads, until-downloaded
 void addReplayCommands(CommandTable& t);    // record, resize, post, step, digest
 void addClockCommands(CommandTable& t);     // today
 // Writes the last frame into the options' screenshot file, when they name one.

@@ -15,14 +15,21 @@ namespace {
 
 class ScenarioLogSink final : public engine::LogSink {
  public:
-  explicit ScenarioLogSink(std::ostream& out) : out_(out) {}
+  ScenarioLogSink(std::ostream& out, const ScenarioVariables& variables) : out_(out), variables_(variables) {}
   void write(engine::LogLevel level, std::string_view text) override {
-    out_ << '[' << engine::logLevelLetter(level) << "] " << text << '\n';
+    out_ << '[' << engine::logLevelLetter(level) << "] " << variables_.mask(std::string(text)) << '\n';
   }
 
  private:
   std::ostream& out_;
+  const ScenarioVariables& variables_;
 };
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
+}
 
 double parseNumber(const std::string& s, const char* what) {
   try {
@@ -138,13 +145,13 @@ std::vector<std::string> splitScenarioLine(const std::string& line) {
 }
 
 ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out)
-    : options_(std::move(options)), out_(out), sink_(std::make_unique<ScenarioLogSink>(out)) {
+    : options_(std::move(options)), out_(out), sink_(std::make_unique<ScenarioLogSink>(out, variables_)) {
   game::GameRunOptions run = options_.run;
   run.logSinks.push_back(sink_.get());
   run_ = std::make_unique<game::GameRun>(std::move(run));
   // The recording host prints each call it takes the moment it takes it.
   if (engine::RecordingHost* host = run_->recordingHost())
-    host->sink = [o = &out_](const std::string& line) { *o << "[H] " << line << '\n'; };
+    host->sink = [o = &out_, v = &variables_](const std::string& line) { *o << "[H] " << v->mask(line) << '\n'; };
 }
 
 // The run goes before the runner's extensions, as it came after them.
@@ -155,7 +162,17 @@ void ScenarioSession::boot(std::string_view scene) {
   run_->boot(scene);
 }
 
-void ScenarioSession::print(const std::string& text) { out_ << "[D] " << text << '\n'; }
+void ScenarioSession::print(const std::string& text) { out_ << "[D] " << variables_.mask(text) << '\n'; }
+
+std::string ScenarioVariables::expand(std::string text) const {
+  for (const auto& [name, value] : values) text = replaceAll(std::move(text), "{" + name + "}", value);
+  return text;
+}
+
+std::string ScenarioVariables::mask(std::string text) const {
+  for (const auto& [name, value] : values) text = replaceAll(std::move(text), value, "{" + name + "}");
+  return text;
+}
 
 void ScenarioSession::runFrames(int n, double dt) {
   for (int i = 0; i < n; ++i) engine().frame(dt);
@@ -335,6 +352,7 @@ CommandTable allScenarioCommands() {
   addAutoplayCommands(table);
   addReplayCommands(table);
   addClockCommands(table);
+  addNetCommands(table);
   return table;
 }
 
@@ -359,6 +377,7 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
     return 2;
   }
   ScenarioSession& session = *run;
+  session.setScenarioFolder(file.parent_path());
   if (prepare) prepare(session);
   std::string line;
   int number = 0;
@@ -371,6 +390,7 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
       std::vector<std::string> args = splitScenarioLine(line);
       std::string command = args.front();
       args.erase(args.begin());
+      for (std::string& a : args) a = session.variables().expand(std::move(a));
       auto it = table.find(command);
       if (it == table.end()) throw ScenarioError("unknown command " + command);
       it->second(session, args);

@@ -3,6 +3,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/host/host_bridge.h"
 #include "engine/host/recording_host.h"
+#include "engine/content/content_store.h"
+#include "engine/net/local_http_server.h"
 #include "engine/prefs/file_pref_store.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/scene/engine.h"
@@ -29,7 +31,8 @@ GameRun::GameRun(GameRunOptions options) : options_(std::move(options)) {
   openAudio();
 }
 
-// The engine goes first (members in reverse): its objects may still write preferences as they go.
+// The ad server goes first, then the engine (members in reverse): the engine's objects may still
+// write preferences as they go.
 GameRun::~GameRun() = default;
 
 void GameRun::installHost() {
@@ -42,7 +45,20 @@ void GameRun::installHost() {
       break;
     }
     case RunHost::Desktop: {
-      auto host = std::make_unique<engine::DesktopHost>(desktopHostTable(), options_.desktopHost, engine_->log());
+      engine::DesktopHostSettings settings = options_.desktopHost;
+      if (settings.nativeReply.empty()) {
+        // The desktop's native ad: pictures of our own, served to this machine only.
+        const engine::ContentFiles& files = engine_->content().files();
+        adServer_ = std::make_unique<engine::LocalHttpServer>(
+            engine::LocalHttpServer::files([&files](const std::string& path) -> std::optional<std::string> {
+              std::string content = "ad_assets/" + path;
+              if (!files.exists(content)) return std::nullopt;
+              auto bytes = files.read(content);
+              return std::string(bytes.begin(), bytes.end());
+            }));
+        settings.nativeReply = desktopNativeReply(adServer_->address());
+      }
+      auto host = std::make_unique<engine::DesktopHost>(desktopHostTable(), settings, engine_->log());
       desktopHost_ = host.get();
       engine::HostBridge::install(*engine_, std::move(host)).setReceiver(kHostReceiver);
       break;

@@ -20,6 +20,10 @@ class PrefStore;
 class RecordingHost;
 }  // namespace engine
 
+namespace engine {
+class LocalHttpServer;
+}
+
 namespace game {
 
 // The host application the run talks to.
@@ -81,6 +85,8 @@ class GameRun {
   std::unique_ptr<engine::Engine> engine_;
   engine::RecordingHost* recordingHost_ = nullptr;
   engine::DesktopHost* desktopHost_ = nullptr;
+  // Serves the desktop's own native ad pictures; goes before the engine whose files it reads.
+  std::unique_ptr<engine::LocalHttpServer> adServer_;
   bool booted_ = false;
 };
 

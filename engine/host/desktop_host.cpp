@@ -80,6 +80,10 @@ void DesktopHost::act(const DesktopHostTable::Method& method, const HostCall& ca
       showNotice(method.notice);
       if (!method.answer.empty()) send(method.answer);
       break;
+    case DesktopAction::NativeReply:
+      if (callbacks_ && !method.answer.empty() && !settings_.nativeReply.empty())
+        callbacks_->post(method.answer, settings_.nativeReply);
+      break;
   }
 }
 

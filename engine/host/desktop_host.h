@@ -25,6 +25,8 @@ struct DesktopHostSettings {
   double interstitialSeconds = 3;  // real time an interstitial stays unless closed
   double toastSeconds = 2;
   double noticeSeconds = 2;  // real time a store-page notice stays
+  // The native ad the desktop answers with (the host's reply string); none: no answer.
+  std::string nativeReply;
 };
 
 // What one of the host's static methods does on a desktop (beyond its log line).
@@ -40,6 +42,7 @@ enum class DesktopAction {
   Toast,       // one string: the text
   Exit,
   Notice,      // shows `notice`, then sends `answer` when one is given
+  NativeReply, // sends `answer` with the settings' native ad reply, when they have one
 };
 
 // An activity query the desktop answers from its settings.

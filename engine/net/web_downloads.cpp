@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/content/content_store.h"
 #include "engine/net/picture_decoder.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ struct DownloadJob {
 
 struct DownloadCore {
   DownloadLimits limits;
+  const ContentFiles* files = nullptr;
   std::mutex mutex;
   std::deque<std::shared_ptr<DownloadJob>> queue;
   std::vector<std::shared_ptr<DownloadJob>> done;
@@ -46,6 +48,7 @@ struct DownloadCore {
   void run();
   void begin(DownloadJob& job);
   void end(DownloadJob& job, CURLcode result);
+  void readContent(DownloadJob& job);
 };
 
 namespace {
@@ -125,6 +128,18 @@ void DownloadCore::end(DownloadJob& job, CURLcode result) {
   job.body.shrink_to_fit();
 }
 
+void DownloadCore::readContent(DownloadJob& job) {
+  std::string path = job.address.substr(std::string_view(kContentScheme).size());
+  try {
+    if (!files) throw std::runtime_error("the run has no content");
+    std::vector<std::uint8_t> bytes = files->read(files->contentPath(path));
+    if (bytes.size() > limits.maxBytes) throw std::runtime_error("larger than " + std::to_string(limits.maxBytes) + " bytes");
+    job.texture = decodePicture(bytes, stemOf(job.address));
+  } catch (const std::exception& e) {
+    job.error = e.what();
+  }
+}
+
 void DownloadCore::run() {
   std::vector<std::shared_ptr<DownloadJob>> running;
   for (;;) {
@@ -136,6 +151,11 @@ void DownloadCore::run() {
         auto job = std::move(queue.front());
         queue.pop_front();
         if (job->cancelled) continue;
+        if (job->address.starts_with(kContentScheme)) {
+          readContent(*job);
+          finishedNow.push_back(job);
+          continue;
+        }
         begin(*job);
         if (job->easy) running.push_back(job);
         else finishedNow.push_back(job);
@@ -218,10 +238,11 @@ WaitUntil WebDownload::operator co_await() const& {
 
 // ---------------------------------------------------------------- the run's downloads
 
-WebDownloads::WebDownloads(Log& log, DownloadLimits limits) : log_(log), limits_(limits) {
+WebDownloads::WebDownloads(Log& log, DownloadLimits limits, const ContentFiles* files) : log_(log), limits_(limits) {
   std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   core_ = std::make_shared<DownloadCore>();
   core_->limits = limits_;
+  core_->files = files;
   core_->multi = curl_multi_init();
   if (!core_->multi) throw std::runtime_error("web downloads: cannot start libcurl");
   core_->worker = std::thread([core = core_.get()] { core->run(); });
@@ -238,7 +259,7 @@ WebDownloads::~WebDownloads() {
 
 WebDownloads& WebDownloads::install(Engine& engine, DownloadLimits limits) {
   if (auto* d = engine.system<WebDownloads>()) return *d;
-  return engine.addSystem(std::make_unique<WebDownloads>(engine.log(), limits));
+  return engine.addSystem(std::make_unique<WebDownloads>(engine.log(), limits, &engine.content().files()));
 }
 
 WebDownloads& WebDownloads::require(Engine& engine) {

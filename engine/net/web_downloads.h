@@ -31,7 +31,10 @@ struct DownloadLimits {
   int maxRunning = 4;  // the rest wait in a queue, in request order
 };
 
+class ContentFiles;
 struct DownloadJob;
+
+inline constexpr const char* kContentScheme = "content://";
 struct DownloadCore;
 
 // One requested download. Move-only; dropping it before it is done cancels it.
@@ -71,7 +74,8 @@ struct FinishedDownload {
 
 class WebDownloads final : public EngineSystem {
  public:
-  explicit WebDownloads(Log& log, DownloadLimits limits = {});
+  // `files` serves the content:// addresses (none: they fail).
+  explicit WebDownloads(Log& log, DownloadLimits limits = {}, const ContentFiles* files = nullptr);
   ~WebDownloads() override;
 
   // Adds the downloads to a run (or takes the ones there).
@@ -79,7 +83,8 @@ class WebDownloads final : public EngineSystem {
   // The run's downloads; a std::logic_error when the run has none.
   static WebDownloads& require(Engine& engine);
 
-  // Starts (or queues) a download of an http, https or file address.
+  // Starts (or queues) a download of an http, https or file address, or of a picture of the
+  // run's content ("content://sprites/x.png"), read through the content store's files.
   WebDownload get(std::string address);
 
   // Requested and not yet handed over (cancelled ones excluded).

@@ -22,8 +22,10 @@ const engine::DesktopHostTable& desktopHostTable() {
               {M::showNative, "iii", A::ShowNative},
               {M::hideNative, "", A::HideNative},
               {M::showNativeImage_self, ""},
-              {M::showNativeImage_selfId, "sssi"},
-              {M::nativeImageBtnClicked_self, ""},
+              // The desktop answers with its own ad (DesktopHostSettings::nativeReply); a click
+              // would open the advertiser's page on a phone.
+              {M::showNativeImage_selfId, "sssi", A::NativeReply, "", HostCallback::onRetrurnBtnStr},
+              {M::nativeImageBtnClicked_self, "", A::Notice, "Native ad: the advertiser's page would open here"},
               {M::engterGame, ""},
               {M::overGame, ""},
               {M::onEvent, "s"},
@@ -47,6 +49,10 @@ const engine::DesktopHostTable& desktopHostTable() {
                     .backKey = HostCallback::keltoExitGame},
   };
   return table;
+}
+
+std::string desktopNativeReply(const std::string& address) {
+  return "clickBnText,Play now;logo," + address + "/ad_logo.png;img," + address + "/ad_picture.webp.short.webp;icon,";
 }
 
 void answerLikeTheDesktop(engine::RecordingHost& host, const engine::DesktopHostSettings& settings) {

@@ -61,6 +61,10 @@ inline constexpr const char* kHostReceiver = "ADManager";
 // the callbacks of a video and of the back key.
 const engine::DesktopHostTable& desktopHostTable();
 
+// The native ad the desktop host answers with: the game's own pictures (content/ad_assets) at
+// `address` ("http://127.0.0.1:PORT").
+std::string desktopNativeReply(const std::string& address);
+
 // The recording host answers the queries as a desktop with these settings would, until a script
 // sets its own answers.
 void answerLikeTheDesktop(engine::RecordingHost& host, const engine::DesktopHostSettings& settings = {});

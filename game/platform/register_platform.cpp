@@ -7,6 +7,7 @@
 #include "game/platform/host_methods.h"
 #include "game/platform/image_download_helper.h"
 #include "game/platform/loading_enable.h"
+#include "game/platform/native_selfad.h"
 #include "game/platform/page_buttons.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/vivo_script.h"
@@ -97,6 +98,11 @@ void registerPlatformTypes(engine::TypeRegistry& r) {
       .op("yszc", &D::yszc)
       .op("exitgame", &D::exitgame)
       .op("enterGameCenter", &D::enterGameCenter);
+  r.add<Native_Selfad>("Native_Selfad")
+      .op("flushAd", &Native_Selfad::flushAd)
+      .op("onAdClick", &Native_Selfad::onAdClick)
+      // the request the activation schedules
+      .op("requestAd", &Native_Selfad::requestAd);
 }
 
 }  // namespace game
