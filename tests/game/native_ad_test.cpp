@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/platform/host_methods.h"
+#include "game/game_run.h"
 #include "game/platform/native_selfad.h"
 
 namespace {
@@ -242,6 +243,39 @@ TEST(NativeAdView, WithAdsOffTheFrameStaysHidden) {
   EXPECT_TRUE(s.h.hostLines().empty());
   EXPECT_TRUE(s.h.logged("==ggtype == 0=="));
   EXPECT_FALSE(NativeAdScene::shown(ad));
+}
+
+}  // namespace
+
+namespace {
+
+// The window's host answers with an ad of the game's own, reachable without the internet, from
+// the content folder as from its archive; a click shows the host's notice.
+TEST(NativeAdDesktop, TheDesktopHostsAdDownloadsFromTheFolderAndTheArchiveAndAClickShowsItsNotice) {
+  for (const char* root : {KA_CONTENT_DIR, KA_CONTENT_ARCHIVE}) {
+    SCOPED_TRACE(root);
+    engine::CaptureSink log;
+    game::GameRun run({.contentRoot = root, .logSinks = {&log}, .host = game::RunHost::Desktop});
+    engine::HostBridge& bridge = *engine::HostBridge::find(run.engine());
+    bridge.callStatic("C", game::HostMethod::showNativeImage_selfId, {"0", "1;2;3;4", "5;6;7;8;b", 0});
+    EXPECT_EQ(bridge.pendingCallbacks(), 1u) << "the reply is on its way";
+    auto entries = Native_Selfad::parseReply(run.desktopHost()->settings().nativeReply);
+    auto& downloads = engine::WebDownloads::require(run.engine());
+    engine::WebDownload pictures[] = {downloads.get(entries.at("logo")), downloads.get(entries.at("img")),
+                                      downloads.get(std::string(Native_Selfad::kAssetFolder) + "/native_button.png")};
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (downloads.pending() > 0 && std::chrono::steady_clock::now() < end) {
+      run.engine().frame(1.0 / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int widths[] = {96, 300, 240};
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(pictures[i].ok()) << pictures[i].address() << ": " << pictures[i].error();
+      EXPECT_EQ(pictures[i].texture()->width(), widths[i]);
+    }
+    bridge.callStatic("C", game::HostMethod::nativeImageBtnClicked_self);
+    EXPECT_FALSE(run.desktopHost()->view().notice.empty());
+  }
 }
 
 }  // namespace
