@@ -290,7 +290,7 @@ void addCoreCommands(CommandTable& t) {
     // The arguments stay text; the operation converts them by its parameters' types.
     engine::OpArgs args(std::vector<std::string>(a.begin() + 1, a.end()));
     engine::OpResult result;
-    s.engine().guarded([&] { result = s.engine().callOperation(c, op, args); });
+    s.engine().guarded([&, op = op] { result = s.engine().callOperation(c, op, args); });
     if (result) s.print(a[0] + " -> " + *result);
   };
   t["timescale"] = [](ScenarioSession& s, const std::vector<std::string>& a) {

@@ -2,13 +2,14 @@
 # that join the renderer to what it draws.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2 egl)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
 
-ka_engine_library(audio DEPS core LIBS PkgConfig::OPENAL)
+ka_engine_library(audio DEPS core LIBS PkgConfig::OPENAL PkgConfig::VORBISFILE)
 ka_engine_library(physics DEPS core LIBS PkgConfig::BULLET)
 ka_engine_library(animation DEPS core)
 ka_engine_library(ui DEPS core)

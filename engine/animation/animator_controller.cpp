@@ -73,7 +73,7 @@ std::shared_ptr<AnimatorController> AnimatorController::parse(const std::string&
   json doc;
   try {
     doc = json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // out_of_range too: a number like 1e400
     fail(name, "file", e.what());
   }
   if (!doc.is_object()) fail(name, "file", "expected an object");
@@ -163,7 +163,12 @@ std::shared_ptr<AnimatorController> AnimatorController::load(const std::filesyst
   if (!in) throw AnimatorControllerError("animator controller " + name + ": cannot read " + file.string());
   std::stringstream ss;
   ss << in.rdbuf();
-  return parse(ss.str(), name);
+  try {
+    return parse(ss.str(), name);
+  } catch (const AnimatorControllerError& e) {
+    // Errors name the file, not only the controller, so a broken file is found at once.
+    throw AnimatorControllerError(file.string() + ": " + e.what());
+  }
 }
 
 const RigPose* AnimatorController::findPose(int value) const {
@@ -188,7 +193,12 @@ std::shared_ptr<AnimatorController> AssetTraits<AnimatorController>::load(Engine
         } catch (const std::exception& e) {
           throw AnimatorControllerError("animator controller " + name + ": " + e.what());
         }
-        return AnimatorController::parse(text, name);
+        try {
+          return AnimatorController::parse(text, name);
+        } catch (const AnimatorControllerError& e) {
+          // Errors name the file, not only the controller, so a broken file is found at once.
+          throw AnimatorControllerError(store.files().describe(file) + ": " + e.what());
+        }
       });
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "engine/content/content_store.h"
@@ -24,6 +25,19 @@ float readValue(const nlohmann::json& j, const char* key, float fallback, const 
 
 }  // namespace
 
+std::shared_ptr<PhysicsMaterialAsset> parsePhysicsMaterial(std::string_view text, const std::string& file,
+                                                           const std::string& name) {
+  nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, true);
+  if (j.is_discarded() || !j.is_object()) throw std::runtime_error(file + ": not a JSON object");
+  auto m = std::make_shared<PhysicsMaterialAsset>();
+  m->name = name;
+  m->staticFriction = readValue(j, "staticFriction", m->staticFriction, file);
+  m->dynamicFriction = readValue(j, "dynamicFriction", m->dynamicFriction, file);
+  m->bounciness = readValue(j, "bounciness", m->bounciness, file);
+  if (m->bounciness > 1) throw std::runtime_error(file + ": bounciness must be 0..1");
+  return m;
+}
+
 std::shared_ptr<PhysicsMaterialAsset> AssetTraits<PhysicsMaterialAsset>::load(Engine& engine, const std::string& name) {
   ContentStore& content = engine.content();
   std::string path = content.resolve("physics/" + name + ".json");
@@ -35,15 +49,7 @@ std::shared_ptr<PhysicsMaterialAsset> AssetTraits<PhysicsMaterialAsset>::load(En
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("cannot open physics material: ") + e.what());
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) throw std::runtime_error(file + ": not a JSON object");
-    auto m = std::make_shared<PhysicsMaterialAsset>();
-    m->name = name;
-    m->staticFriction = readValue(j, "staticFriction", m->staticFriction, file);
-    m->dynamicFriction = readValue(j, "dynamicFriction", m->dynamicFriction, file);
-    m->bounciness = readValue(j, "bounciness", m->bounciness, file);
-    if (m->bounciness > 1) throw std::runtime_error(file + ": bounciness must be 0..1");
-    return m;
+    return parsePhysicsMaterial(text, file, name);
   });
 }
 

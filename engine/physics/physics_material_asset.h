@@ -6,6 +6,7 @@
 // materials are shared by every collider that names them, so do not edit those in place.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/physics/physics_defs.h"
 #include "engine/scene/fields.h"
@@ -22,6 +23,11 @@ struct PhysicsMaterialAsset {
 
   PhysicsMaterial values() const { return {staticFriction, dynamicFriction, bounciness}; }
 };
+
+// The material `name` from the text of its file; throws std::runtime_error naming `file` and the
+// field when the text is malformed.
+std::shared_ptr<PhysicsMaterialAsset> parsePhysicsMaterial(std::string_view text, const std::string& file,
+                                                           const std::string& name);
 
 template <>
 struct AssetTraits<PhysicsMaterialAsset> {

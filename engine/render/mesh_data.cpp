@@ -72,7 +72,7 @@ MeshData parseMeshJson(std::string_view text, std::string_view source) {
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // out_of_range too: a number like 1e400
     throw MeshFormatError(std::string(source) + ": not valid JSON: " + e.what());
   }
   if (!doc.is_object()) fail(source, "(top)", "must be an object");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "animation_test_support.h"
 #include "engine/animation/animation_types.h"
@@ -278,6 +282,30 @@ TEST_F(RoleController, SceneFilesNameTheControllerAndRefuseAMissingOne) {
     EXPECT_NE(std::string(err.what()).find("controller"), std::string::npos) << err.what();
   }
   EXPECT_EQ(e.find("Role2"), nullptr) << "nothing of the refused file is left";
+}
+
+// A number out of every range is the parser's own error, and a scene that names the broken
+// file says which file it is, not only which scene refers to it.
+TEST(AnimatorControllerFile, AnOutOfRangeNumberIsRefusedNamingTheFile) {
+  const auto root = std::filesystem::temp_directory_path() / ("ka_anim_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "animation");
+  const std::string text = R"({"transition": 1e400, "poses": {"Idle": {"value": 0}}})";
+  std::ofstream(root / "animation" / "huge.json") << text;
+
+  EXPECT_THROW(AnimatorController::parse(text, "huge"), AnimatorControllerError);
+  Engine e{EngineConfig{.contentRoot = root}};
+  registerAnimationTypes(e.registry());
+  auto doc = SceneLoader::parseText(R"({"name": "Role", "components": [{"type": "Animator", "controller": "huge"}]})",
+                                    "stage.json");
+  try {
+    SceneLoader::build(e, doc, e.activeScene(), nullptr);
+    ADD_FAILURE() << "accepted";
+  } catch (const SceneFileError& err) {
+    const std::string what = err.what();
+    EXPECT_EQ(what.rfind("stage.json: /Role: Animator: field 'controller': ", 0), 0u) << what;
+    EXPECT_NE(what.find((root / "animation" / "huge.json").string()), std::string::npos) << what;
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/vorbis_decoder.h"
+#include "tests/support/finish_within.h"
+
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -238,7 +241,7 @@ TEST(AudioClipOgg, BrokenStreamsThrow) {
     loadAudioClipFromMemory(forgedComment, "forged.ogg");
     ADD_FAILURE() << "no error for a forged comment header";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "OGG forged.ogg: the Vorbis comment header is malformed");
+    EXPECT_STREQ(e.what(), "OGG forged.ogg: the Vorbis headers are invalid or unsupported");
   }
   for (const Bytes& b : {headerOnly, garbage, corruptSetup}) {
     try {
@@ -248,6 +251,27 @@ TEST(AudioClipOgg, BrokenStreamsThrow) {
       EXPECT_NE(std::string(e.what()).find("OGG broken.ogg"), std::string::npos) << e.what();
     }
   }
+}
+
+// Small streams that fuzzing found to leak megabytes per load, overflow a float-to-int
+// conversion, allocate without bound or take seconds in the decoder once bundled: each is now a
+// clean failure naming the file, or a clip within the length cap, and never a hang.
+TEST(AudioClipOgg, MalformedStreamsFailCleanly) {
+  const auto dir = std::filesystem::path(KA_TEST_DATA) / "audio/malformed";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    ++files;
+    const auto file = entry.path();
+    test_support::finishWithin(std::chrono::seconds(20), "decoding a malformed stream", [&] {
+      try {
+        auto clip = loadAudioClip(file);
+        EXPECT_LE(clip->frameCount(), kMaxVorbisSeconds * clip->sampleRate()) << file;
+      } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(file.filename().string()), std::string::npos) << e.what();
+      }
+    });
+  }
+  EXPECT_EQ(files, 4);
 }
 
 TEST(AudioClip, RefusesImpossibleShapes) {

@@ -112,6 +112,7 @@ TEST(MeshJson, RefusesBrokenFilesNamingTheFileAndField) {
       {R"({"positions": [0,0,0], "normals": [0,1,0], "indices": [0,0]})", "indices: must be"},
       {R"({"positions": [0,0,0], "normals": [0,1,0], "indices": [0,0,1]})", "indices: element 2"},
       {R"({"positions": [0,0,0], "normals": [0,1,0], "indices": [0,0,-1]})", "indices: element 2"},
+      {R"({"positions": [0,0,1e400], "normals": [0,1,0], "indices": [0,0,0]})", "not valid JSON"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.text);
