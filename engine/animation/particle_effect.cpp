@@ -1,5 +1,9 @@
 #include "engine/animation/particle_effect.h"
 
+#include <stdexcept>
+
+#include "engine/scene/fields.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -135,6 +139,11 @@ int ParticleEffect::aliveCount() const {
     if (a >= 0 && a < lifetime) n += burstCount;
   }
   return n;
+}
+
+void ParticleEffect::onFieldsLoaded() {
+  if (burstCount < 0 || burstCount > kMaxBurstCount)
+    throw FieldError("burstCount", "must be from 0 to " + std::to_string(kMaxBurstCount));
 }
 
 }  // namespace engine

@@ -37,6 +37,10 @@ class ParticleEffect : public Component {
   float endSize = 0.05f;
   int seed = 1;
 
+  // Every particle of a burst is drawn each frame: more than this is a content mistake.
+  static constexpr int kMaxBurstCount = 10000;
+  void onFieldsLoaded() override;
+
   template <typename V>
   void fields(V& v) {
     v("duration", duration);

@@ -168,6 +168,9 @@ class JsonFieldReader final : public FieldReader {
   std::vector<std::string> field_;
 };
 
+// Far above any scene of the game; a file that builds more is refused.
+constexpr std::size_t kMaxObjectsPerFile = 100000;
+
 class Builder {
  public:
   Builder(Engine& e, Scene& s) : engine(e), scene(s) {}
@@ -245,7 +248,8 @@ class Builder {
     if (++depth > 64) fail(ctx, where, "objects nested too deep (a prefab that includes itself?)");
     SceneObject* o = nullptr;
     if (j.contains("prefab")) {
-      if (!j["prefab"].is_string()) fail(ctx, where, "field 'prefab': expected a file name");
+      if (!j["prefab"].is_string() || j["prefab"].get_ref<const std::string&>().empty())
+        fail(ctx, where, "field 'prefab': expected a file name");
       std::string rel = j["prefab"].get<std::string>();
       const json& pj = prefab(ctx, where, rel);
       FileContext& pctx = newContext(engine.content().root() / engine.content().resolve(rel));
@@ -264,6 +268,9 @@ class Builder {
       }
     } else {
       if (name.empty()) fail(ctx, where, "field 'name': every object needs a name");
+      // The nesting depth does not bound prefabs that each hold the next several times.
+      if (built.size() >= kMaxObjectsPerFile)
+        fail(ctx, where, "more than " + std::to_string(kMaxObjectsPerFile) + " objects (prefabs that hold each other many times?)");
       o = &LoaderAccess::newObject(engine, name, parent, scene);
       built.push_back(o);
       if (!ctx.root) ctx.root = o;

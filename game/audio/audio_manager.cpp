@@ -1,5 +1,9 @@
 #include "game/audio/audio_manager.h"
 
+#include <stdexcept>
+
+#include "engine/scene/fields.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +37,11 @@ void AudioManager_ZAP::awake() {
   slot.instance = this;
   engine().dontDestroyOnLoad(object());
   initialise();
+}
+
+void AudioManager_ZAP::onFieldsLoaded() {
+  if (initialPoolSize < 0 || initialPoolSize > kMaxPoolSize)
+    throw engine::FieldError("initialPoolSize", "must be from 0 to " + std::to_string(kMaxPoolSize));
 }
 
 void AudioManager_ZAP::initialise() {

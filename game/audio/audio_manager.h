@@ -82,6 +82,10 @@ class AudioManager_ZAP : public engine::Component {
 
 
   void awake() override;
+  void onFieldsLoaded() override;
+
+  // A pool is a handful of voices; far more is a content mistake that would eat the memory.
+  static constexpr int kMaxPoolSize = 256;
 
   void PlaySFX(const std::string& soundName, float volumeMultiplier = 1, float pitch = 1);
   void PlayUI(const std::string& soundName, float volumeMultiplier = 1);
