@@ -14,6 +14,8 @@ void RecordingHost::check(std::string_view method) const {
 }
 
 void RecordingHost::take(Record r) {
+  ++counts_[r.call.method];
+  if (records_.size() == kWindow) records_.pop_front();
   records_.push_back(std::move(r));
   if (sink) sink(records_.back().text());
 }
@@ -39,7 +41,8 @@ std::vector<std::string> RecordingHost::lines() const {
 }
 
 int RecordingHost::count(std::string_view method) const {
-  return static_cast<int>(std::count_if(records_.begin(), records_.end(), [&](const Record& r) { return r.call.method == method; }));
+  auto it = counts_.find(method);
+  return it == counts_.end() ? 0 : it->second;
 }
 
 void RecordingHost::answer(std::string method, std::optional<std::string> arg) {

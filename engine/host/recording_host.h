@@ -3,6 +3,7 @@
 // arguments, answers the activity's queries as it is told, and can be made absent (every call
 // raises) or made to refuse one method.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -38,10 +39,16 @@ class RecordingHost final : public Host {
   std::function<void(const std::string&)> sink;
 
   // ---- what was recorded ----
-  const std::vector<Record>& records() const { return records_; }
+  static constexpr std::size_t kWindow = 512;
+  // The most recent calls, oldest first (at most kWindow).
+  const std::deque<Record>& records() const { return records_; }
   std::vector<std::string> lines() const;
+  // Every call of the method since the start or the last clear, the window's and older ones.
   int count(std::string_view method) const;
-  void clear() { records_.clear(); }
+  void clear() {
+    records_.clear();
+    counts_.clear();
+  }
 
   // Answers as the host would, through the same path as a real host's callbacks.
   void answer(std::string method, std::optional<std::string> arg = std::nullopt);
@@ -53,7 +60,8 @@ class RecordingHost final : public Host {
   std::map<std::string, std::int32_t, std::less<>> answers_;
   std::set<std::string, std::less<>> failing_;
   bool absent_ = false;
-  std::vector<Record> records_;
+  std::deque<Record> records_;
+  std::map<std::string, int, std::less<>> counts_;
   HostCallbacks* callbacks_ = nullptr;
 };
 

@@ -71,6 +71,22 @@ TEST_F(BridgeTest, RecordsEveryCallInOrderAndAnswersTheActivityFromItsSettings) 
   EXPECT_EQ(host->records()[4].call.args, (std::vector<HostArg>{30, 10, 40}));
 }
 
+// A long run keeps only the recent calls, while the counts and the sink see every one.
+TEST_F(BridgeTest, KeepsAWindowOfRecentCallsAndCountsThemAll) {
+  std::size_t sunk = 0;
+  host->sink = [&](const std::string&) { ++sunk; };
+  const int total = static_cast<int>(RecordingHost::kWindow) + 100;
+  for (int i = 0; i < total; ++i) bridge->callStatic("C", "showNative", {i, 0, 0});
+  EXPECT_EQ(host->count("showNative"), total);
+  EXPECT_EQ(sunk, static_cast<std::size_t>(total));
+  ASSERT_EQ(host->lines().size(), RecordingHost::kWindow);
+  EXPECT_EQ(host->lines().front(), "showNative(100, 0, 0)");
+  EXPECT_EQ(host->lines().back(), "showNative(" + std::to_string(total - 1) + ", 0, 0)");
+  host->clear();
+  EXPECT_EQ(host->count("showNative"), 0);
+  EXPECT_TRUE(host->lines().empty());
+}
+
 TEST_F(BridgeTest, CallsTheHostCannotTakeRaise) {
   host->failMethod("showInsert");
   EXPECT_THROW(bridge->callStatic("C", "showInsert"), HostError);
