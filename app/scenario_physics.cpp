@@ -104,10 +104,16 @@ void addPhysicsCommands(CommandTable& t) {
   };
   t["load-scene"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     expectArgs(a, 1, "load-scene NAME");
-    if (s.booted()) throw ScenarioError("already booted");
     if (a[0].empty() || a[0].find_first_of("/\\.") != std::string::npos)
       throw ScenarioError("a built-in scene name has no path in it: " + a[0]);
-    s.boot(a[0]);
+    if (!s.booted()) {
+      s.boot(a[0]);
+      return;
+    }
+    // After boot: the scene replaces the loaded ones between two frames, as the game's own
+    // scene changes do (a long soak reloads the level scene to play its levels afresh).
+    s.engine().loadSceneNow(a[0]);
+    s.engine().frame(0);
   };
   t["tap"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     expectArgs(a, 2, "tap X Y");
