@@ -1,6 +1,5 @@
 // Scene and prefab files, built against the game's real types and content (prefabs, sprites,
-// materials named in the file load from content/). The objects are built without waking them
-// and freed again; anything but a clean SceneFileError is a finding.
+// materials named in the file load from content/). What is built is destroyed again; anything but a clean SceneFileError is a finding.
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_loader.h"
 #include "fuzz/fuzz_input.h"
@@ -23,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::Engine& e = run().engine();
   try {
     engine::SceneDocument doc = engine::SceneLoader::parseText(fuzz::text(data, size), "fuzz.json");
-    std::vector<engine::SceneObject*> built = engine::SceneLoader::buildDetached(e, doc, e.activeScene(), nullptr);
-    for (auto it = built.rbegin(); it != built.rend(); ++it)
-      if (!(*it)->transform().parent()) e.freeObject(**it);
+    std::vector<engine::SceneObject*> roots = engine::SceneLoader::build(e, doc, e.activeScene(), nullptr);
+    for (engine::SceneObject* o : roots) e.destroy(o);
+    e.frame(0);  // destruction happens at the frame's end
   } catch (const engine::SceneFileError&) {
   }
   return 0;

@@ -365,6 +365,12 @@ class Builder {
       c.onFieldsLoaded();
     } catch (const FieldError& e) {
       fail(ctx, where, e.what());
+    } catch (const SceneFileError&) {
+      throw;
+    } catch (const std::exception& e) {
+      // Checks that name the object and the field themselves (the physics components'): the
+      // file is added here.
+      throw SceneFileError(ctx.file.string() + ": " + e.what());
     }
   }
 

@@ -64,10 +64,8 @@ TEST_P(ContentError, IsRefusedNamingTheFileThePathAndTheField) {
     try {
       auto doc = engine::SceneLoader::parseText(c.scene, "stage.json");
       // Built without waking, so that content the check misses (a pool of 2^31 sources) fails
-      // this test instead of eating the machine's memory.
-      auto built = engine::SceneLoader::buildDetached(h.e(), doc, h.e().activeScene(), nullptr);
-      for (auto it = built.rbegin(); it != built.rend(); ++it)
-        if (!(*it)->transform().parent()) h.e().freeObject(**it);
+      // this test instead of eating the machine's memory; what it built goes with the run.
+      engine::SceneLoader::buildDetached(h.e(), doc, h.e().activeScene(), nullptr);
     } catch (const engine::SceneFileError& e) {
       return std::string(e.what());
     }
@@ -88,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                        {"type": "Rigidbody", "mass": -1}]}]})"}},
                    R"({"objects": [{"name": "Level", "children": [{"prefab": "prefabs/role.json"}]}]})",
                    "prefabs/role.json",
-                   {"/Level/Role/Hips", "Rigidbody: field 'mass'", "must be positive"}},
+                   {"/Level/Role/Hips", "Rigidbody field 'mass'", "must be positive"}},
         BadContent{"RigidbodyMassInASceneOverride",
                    {{"prefabs/role.json", kBody}},
                    R"({"objects": [{"prefab": "prefabs/role.json", "overrides": {"Hips": {"components": [
                        {"type": "Rigidbody", "mass": 0}]}}}]})",
                    "stage.json",
-                   {"/Role/Hips", "Rigidbody: field 'mass'"}},
+                   {"/Role/Hips", "Rigidbody field 'mass'"}},
         BadContent{"ColliderSize",
                    {},
                    R"({"objects": [{"name": "Crate", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]}]})",
