@@ -205,12 +205,24 @@ SPRITES = {
 }
 
 
+# The level pictures that the boot screen's start sequence loads by label into the game data.
+LEVEL_IMAGES = {
+    'level_1': lambda: group_picture('#5c9e6e', '#1f3d27'),
+    'level_2': lambda: group_picture('#c45a5a', '#4a1b1b'),
+    'level_3': lambda: group_picture('#c4b24f', '#4a421b'),
+    'level_4': lambda: group_picture('#4fb3c4', '#1b434a'),
+}
+
+
 def main():
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / 'content' / 'sprites'
-    out.mkdir(parents=True, exist_ok=True)
-    for name, draw in SPRITES.items():
-        (out / (name + '.png')).write_bytes(draw().png())
-        print(name)
+    content = pathlib.Path(__file__).resolve().parent.parent / 'content'
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else content / 'sprites'
+    images = pathlib.Path(sys.argv[2]) if len(sys.argv) > 2 else content / 'level_images'
+    for folder, table in ((out, SPRITES), (images, LEVEL_IMAGES)):
+        folder.mkdir(parents=True, exist_ok=True)
+        for name, draw in table.items():
+            (folder / (name + '.png')).write_bytes(draw().png())
+            print(name)
 
 
 if __name__ == '__main__':

@@ -5,6 +5,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/null_audio_device.h"
+#include "engine/content/content_store.h"
+#include "engine/scene/engine.h"
 
 namespace engine {
 
@@ -48,6 +50,12 @@ void installAudio(Engine& engine) {
   if (engine.system<AudioSystem>()) return;
   engine.registry().add<AudioSource>("AudioSource");
   engine.addSystem(std::make_unique<AudioSystem>(engine, std::make_unique<NullAudioDevice>()));
+  // Clips by address, and the clips that scene files name, decoded on the content's workers.
+  auto decode = [](const ContentFiles& files, const std::string& file, const std::string& name) {
+    return std::shared_ptr<void>(loadAudioClipFromContent(files, file, name));
+  };
+  engine.content().addKind<AudioClip>("audio", decode);
+  engine.content().addNamedAssets<AudioClip>("audio", {".wav", ".ogg"}, decode);
 }
 
 void captureAudioTo(Engine& engine, const std::filesystem::path& file) {

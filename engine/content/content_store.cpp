@@ -1,13 +1,113 @@
 #include "engine/content/content_store.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/scene/engine.h"
+#include "engine/scene/scene_loader.h"
 
 namespace engine {
 
+using json = nlohmann::json;
+
+namespace {
+
+// How far a hand-off moves an operation: only what has arrived, one stage waiting for its jobs
+// (lockstep), or every stage now (an instant load).
+enum class Drive { Poll, Step, All };
+
+// One scene or prefab file read and parsed on a worker, with what it names.
+struct ParsedFile {
+  std::shared_ptr<const json> doc;
+  std::vector<std::string> prefabs;
+  std::vector<std::pair<std::size_t, std::string>> assets;  // (named kind, name)
+};
+
+struct NamedAsset {
+  std::type_index type = std::type_index(typeid(void));
+  std::string name;
+  std::shared_ptr<void> asset;
+};
+
+bool plainName(const std::string& s) {
+  if (s.empty() || s.size() > 64) return false;
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+}  // namespace
+
+// The worker's result, moved out on the main thread: a worker that still holds its finished
+// task must not keep an unloaded asset alive.
+struct AssetBox {
+  std::shared_ptr<void> value;
+};
+
+struct ContentStore::AssetEntry {
+  CatalogEntry entry;
+  int users = 0;
+  std::shared_future<std::shared_ptr<AssetBox>> job;
+  bool taken = false;
+  std::shared_ptr<void> asset;
+  std::string error;
+
+  void take() {
+    if (taken) return;
+    taken = true;
+    try {
+      asset = std::move(job.get()->value);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    job = {};
+  }
+};
+
+struct ContentStore::Pending {
+  std::shared_ptr<LoadOperation> op;
+  long readyAt = 0;
+  std::function<bool(int)> advance;
+  bool finished = false;
+};
+
+struct ContentStore::SceneSwap {
+  std::shared_ptr<LoadOperation> op;
+  std::string sceneName;
+  SceneDocument doc;
+  std::vector<NamedAsset> assets;
+  // Set at the scene-load point; read by the operation's next hand-off.
+  bool swapped = false;
+  std::string error;
+};
+
+// ---------------------------------------------------------------- store
+
 ContentStore::ContentStore(std::vector<std::filesystem::path> sources)
-    : root_(sources.empty() ? std::filesystem::path() : sources.front()), files_(std::move(sources)) {}
+    : root_(sources.empty() ? std::filesystem::path() : sources.front()), files_(std::move(sources)) {
+  addKind<Texture>("texture", [](const ContentFiles& f, const std::string& file, const std::string& name) {
+    return std::shared_ptr<void>(decodeTexture(f.read(file), name, f.describe(file)));
+  });
+  addKind<Sprite>("sprite", [](const ContentFiles& f, const std::string& file, const std::string& name) {
+    return std::shared_ptr<void>(Sprite::wholeTexture(decodeTexture(f.read(file), name, f.describe(file))));
+  });
+  addKind<json>("json", [](const ContentFiles& f, const std::string& file, const std::string&) {
+    json j = json::parse(f.readText(file), nullptr, false, true);
+    if (j.is_discarded()) throw std::runtime_error(f.describe(file) + ": not JSON");
+    return std::shared_ptr<void>(std::make_shared<json>(std::move(j)));
+  });
+  addNamedAssets<Texture>("sprites", {".png"}, [](const ContentFiles& f, const std::string& file, const std::string& name) {
+    return std::shared_ptr<void>(decodeTexture(f.read(file), name, f.describe(file)));
+  });
+}
+
+ContentStore::~ContentStore() {
+  // Handles may outlive the store (a test's local); they must not reach back into it.
+  for (auto& [id, weak] : liveOps_) {
+    if (auto op = weak.lock()) op->store = nullptr;
+  }
+  onRelease_.clear();
+}
 
 std::shared_ptr<Texture> ContentStore::texture(const std::string& name) {
   return cached<Texture>(name, [&] {
@@ -20,12 +120,527 @@ std::shared_ptr<Sprite> ContentStore::sprite(const std::string& name) {
   return cached<Sprite>(name, [&] { return Sprite::wholeTexture(texture(name)); });
 }
 
+const ContentCatalog& ContentStore::catalog() {
+  if (!catalog_) {
+    try {
+      if (!files_.mountError().empty()) throw ContentCatalogError(files_.mountError());
+      catalog_ = ContentCatalog::read(files_);
+    } catch (const std::exception& e) {
+      catalogError_ = e.what();
+      catalog_ = ContentCatalog{};
+    }
+  }
+  return *catalog_;
+}
+
+// ---------------------------------------------------------------- operations
+
+std::shared_ptr<LoadOperation> ContentStore::newOperation(const std::string& address) {
+  auto op = std::make_shared<LoadOperation>();
+  op->id = nextId_++;
+  op->address = address;
+  op->store = this;
+  ++held_;
+  liveOps_[op->id] = op;
+  return op;
+}
+
+bool ContentStore::faulted(const std::string& key, std::string& message) const {
+  auto it = failures_.find(key);
+  if (it == failures_.end()) return false;
+  message = key + ": " + it->second;
+  return true;
+}
+
+void ContentStore::failAddress(const std::string& address, std::string message) {
+  failures_[address] = message.empty() ? "failed on purpose" : std::move(message);
+}
+void ContentStore::delayAddress(const std::string& address, int frames) { delays_[address] = std::max(0, frames); }
+void ContentStore::instantAddress(const std::string& address) { instant_.insert(address); }
+
+void ContentStore::enqueue(std::shared_ptr<LoadOperation> op, std::function<bool(int)> advance) {
+  auto p = std::make_unique<Pending>();
+  p->op = op;
+  auto d = delays_.find(op->address);
+  p->readyAt = handOffs_ + 1 + (d == delays_.end() ? 0 : d->second);
+  p->advance = std::move(advance);
+  if (isInstant(op->address) && p->advance(static_cast<int>(Drive::All))) {
+    finish(*op, nullptr);
+    return;
+  }
+  pending_.push_back(std::move(p));
+}
+
+void ContentStore::finish(LoadOperation& op, Engine* engine) {
+  op.done = true;
+  std::vector<std::function<void()>> callbacks = std::move(op.callbacks);
+  op.callbacks.clear();
+  for (auto& fn : callbacks) {
+    if (engine) {
+      engine->guarded(fn);
+    } else {
+      fn();
+    }
+  }
+}
+
+void ContentStore::releaseOperation(LoadOperation& op) {
+  if (op.released) return;
+  op.released = true;
+  op.callbacks.clear();
+  op.result.reset();
+  --held_;
+  auto it = onRelease_.find(op.id);
+  if (it != onRelease_.end()) {
+    std::function<void()> fn = std::move(it->second);
+    onRelease_.erase(it);
+    fn();
+  }
+  liveOps_.erase(op.id);
+}
+
+int ContentStore::pendingCount() const {
+  return static_cast<int>(std::count_if(pending_.begin(), pending_.end(),
+                                        [](const auto& p) { return !p->finished && !p->op->released; }));
+}
+
+namespace {
+void fail(LoadOperation& op, std::string message) {
+  op.status = LoadStatus::Failed;
+  op.error = std::move(message);
+}
+}  // namespace
+
+std::shared_ptr<LoadOperation> ContentStore::startAsset(const std::string& address, std::type_index type) {
+  auto op = newOperation(address);
+  std::string message;
+  const ContentCatalog& cat = catalog();
+  const CatalogEntry* entry = cat.find(address);
+  const Kind* kind = nullptr;
+  if (faulted(address, message)) {
+  } else if (!catalogError_.empty()) {
+    message = address + ": " + catalogError_;
+  } else if (!entry) {
+    message = address + ": no such address in the catalog";
+  } else if (auto k = kinds_.find(entry->kind); k == kinds_.end()) {
+    message = address + ": a " + entry->kind + " is not loaded as an asset";
+  } else if (k->second.type != type) {
+    message = address + ": a " + entry->kind + ", not the kind of asset asked for";
+  } else {
+    kind = &k->second;
+  }
+  if (!kind) {
+    enqueue(op, [op, message](int) {
+      fail(*op, message);
+      return true;
+    });
+    return op;
+  }
+  std::shared_ptr<AssetEntry>& e = entries_[address];
+  if (!e) {
+    e = std::make_shared<AssetEntry>();
+    e->entry = *entry;
+    std::string file = entry->file;
+    std::string name = std::filesystem::path(file).stem().string();
+    Decoder decode = kind->decode;
+    const ContentFiles* files = &files_;
+    e->job = workers_.run<std::shared_ptr<AssetBox>>(
+        [files, decode, file, name] { return std::make_shared<AssetBox>(AssetBox{decode(*files, file, name)}); },
+        isInstant(address));
+  }
+  ++e->users;
+  onRelease_[op->id] = [this, address] {
+    auto it = entries_.find(address);
+    if (it != entries_.end() && --it->second->users <= 0) entries_.erase(it);  // unloaded
+  };
+  op->resultType = type;
+  std::shared_ptr<AssetEntry> held = e;
+  enqueue(op, [op, held](int drive) {
+    if (drive == static_cast<int>(Drive::Poll) && !held->taken && !isReady(held->job)) return false;
+    held->take();
+    if (held->error.empty()) {
+      op->result = held->asset;
+      op->status = LoadStatus::Succeeded;
+    } else {
+      fail(*op, op->address + ": " + held->error);
+    }
+    return true;
+  });
+  return op;
+}
+
+LocationsHandle ContentStore::loadLocations(const std::string& label) {
+  auto op = newOperation(label);
+  std::string message;
+  const ContentCatalog& cat = catalog();
+  const std::vector<std::string>* addresses = cat.label(label);
+  if (faulted(label, message)) {
+  } else if (!catalogError_.empty()) {
+    message = label + ": " + catalogError_;
+  } else if (!addresses) {
+    message = label + ": no such label in the catalog";
+  }
+  auto locations = std::make_shared<std::vector<ResourceLocation>>();
+  if (message.empty()) {
+    for (const std::string& a : *addresses) {
+      const CatalogEntry* e = cat.find(a);
+      locations->push_back({a, e->file, e->kind});
+    }
+  }
+  enqueue(op, [op, message, locations](int) {
+    if (!message.empty()) {
+      fail(*op, message);
+    } else {
+      op->result = locations;
+      op->status = LoadStatus::Succeeded;
+    }
+    return true;
+  });
+  return LocationsHandle(op);
+}
+
+std::shared_ptr<LoadOperation> ContentStore::startAssets(
+    const std::string& label, std::type_index type, std::function<void(const std::shared_ptr<void>&)> perAsset,
+    std::function<std::shared_ptr<void>(const std::vector<std::shared_ptr<void>>&)> pack) {
+  auto op = newOperation(label);
+  std::string message;
+  const std::vector<std::string>* addresses = catalog().label(label);
+  if (faulted(label, message)) {
+  } else if (!catalogError_.empty()) {
+    message = label + ": " + catalogError_;
+  } else if (!addresses) {
+    message = label + ": no such label in the catalog";
+  }
+  if (!message.empty()) {
+    enqueue(op, [op, message](int) {
+      fail(*op, message);
+      return true;
+    });
+    return op;
+  }
+  auto parts = std::make_shared<std::vector<LoadHandle>>();
+  for (const std::string& a : *addresses) {
+    LoadHandle part(startAsset(a, type));
+    part.onCompleted([part, perAsset] {
+      if (part.succeeded()) perAsset(part.op_->result);
+    });
+    parts->push_back(part);
+  }
+  onRelease_[op->id] = [parts] {
+    for (const LoadHandle& p : *parts) p.release();
+  };
+  enqueue(op, [op, parts, pack](int) {
+    std::vector<std::shared_ptr<void>> loaded;
+    std::string firstError;
+    for (const LoadHandle& p : *parts) {
+      if (!p.isDone()) return false;
+      if (p.succeeded()) {
+        loaded.push_back(p.op_->result);
+      } else if (firstError.empty()) {
+        firstError = p.error();
+      }
+    }
+    if (firstError.empty()) {
+      op->result = pack(loaded);
+      op->status = LoadStatus::Succeeded;
+    } else {
+      fail(*op, op->address + ": " + firstError);
+    }
+    return true;
+  });
+  return op;
+}
+
+// ---------------------------------------------------------------- scenes
+
+struct ContentStore::SceneGather {
+  std::string sceneFile;
+  std::shared_ptr<SceneDocument::Files> prefabs = std::make_shared<SceneDocument::Files>();
+  std::shared_ptr<const json> scene;
+  std::vector<std::pair<std::string, std::shared_future<ParsedFile>>> files;  // the stage in flight
+  std::vector<std::shared_future<NamedAsset>> assets;
+  std::set<std::string> seenFiles;
+  std::set<std::pair<std::size_t, std::string>> seenAssets;
+  std::vector<NamedAsset> decoded;
+  int done = 0, known = 0;
+  std::shared_ptr<SceneSwap> swap;
+};
+
+SceneHandle ContentStore::loadScene(const std::string& address) {
+  auto op = newOperation(address);
+  std::string message;
+  const CatalogEntry* entry = catalog().find(address);
+  if (faulted(address, message)) {
+  } else if (!catalogError_.empty()) {
+    message = address + ": " + catalogError_;
+  } else if (!entry) {
+    message = address + ": no such address in the catalog";
+  } else if (entry->kind != "scene") {
+    message = address + ": a " + entry->kind + ", not a scene";
+  }
+  if (!message.empty()) {
+    enqueue(op, [op, message](int) {
+      fail(*op, message);
+      return true;
+    });
+    return SceneHandle(op);
+  }
+  op->resultType = std::type_index(typeid(LoadedScene));
+  auto g = std::make_shared<SceneGather>();
+  g->sceneFile = entry->file;
+  std::vector<NamedKind> named = named_;
+  const ContentFiles* files = &files_;
+  bool instant = isInstant(address);
+  auto parseFile = [this, files, named, instant](const std::string& cp) {
+    return workers_.run<ParsedFile>(
+        [files, named, cp] {
+          ParsedFile out;
+          json j;
+          std::string text = files->readText(cp);
+          try {
+            j = json::parse(text, nullptr, true, true);
+          } catch (const std::exception& e) {
+            throw std::runtime_error(files->describe(cp) + ": " + e.what());
+          }
+          std::vector<const json*> stack{&j};
+          std::set<std::string> names;
+          while (!stack.empty()) {
+            const json* n = stack.back();
+            stack.pop_back();
+            if (n->is_object()) {
+              for (auto& [k, v] : n->items()) {
+                if (k == "prefab" && v.is_string()) out.prefabs.push_back(v.get<std::string>());
+                stack.push_back(&v);
+              }
+            } else if (n->is_array()) {
+              for (auto& v : *n) stack.push_back(&v);
+            } else if (n->is_string() && plainName(n->get<std::string>())) {
+              names.insert(n->get<std::string>());
+            }
+          }
+          for (const std::string& name : names) {
+            for (std::size_t k = 0; k < named.size(); ++k) {
+              for (const std::string& ext : named[k].extensions) {
+                if (files->exists(named[k].folder + "/" + name + ext)) {
+                  out.assets.emplace_back(k, name);
+                  break;
+                }
+              }
+            }
+          }
+          out.doc = std::make_shared<const json>(std::move(j));
+          return out;
+        },
+        instant);
+  };
+  auto decodeNamed = [this, files, named, instant](std::size_t k, const std::string& name) {
+    return workers_.run<NamedAsset>(
+        [files, kind = named[k], name] {
+          for (const std::string& ext : kind.extensions) {
+            std::string file = kind.folder + "/" + name + ext;
+            if (files->exists(file)) return NamedAsset{kind.type, name, kind.decode(*files, file, name)};
+          }
+          return NamedAsset{kind.type, name, nullptr};
+        },
+        instant);
+  };
+  g->seenFiles.insert(g->sceneFile);
+  g->files.emplace_back(g->sceneFile, parseFile(g->sceneFile));
+  g->known = 1;
+  std::string sceneName = std::filesystem::path(entry->file).stem().string();
+
+  enqueue(op, [this, op, g, parseFile, decodeNamed, sceneName](int drive) {
+    for (;;) {
+      if (g->swap) {
+        if (!g->swap->swapped && g->swap->error.empty()) {
+          if (drive != static_cast<int>(Drive::All)) return false;
+          op->status = LoadStatus::Succeeded;  // instant: done now, swapped at the scene-load point
+          op->result = std::make_shared<LoadedScene>(LoadedScene{0, sceneName});
+          return true;
+        }
+        if (!g->swap->error.empty()) {
+          fail(*op, op->address + ": " + g->swap->error);
+        } else {
+          op->status = LoadStatus::Succeeded;
+        }
+        return true;
+      }
+      if (g->files.empty() && g->assets.empty()) {
+        auto swap = std::make_shared<SceneSwap>();
+        swap->op = op;
+        swap->sceneName = sceneName;
+        swap->doc = SceneDocument{files_.describe(g->sceneFile), g->scene, g->prefabs};
+        swap->assets = std::move(g->decoded);
+        g->swap = swap;
+        pendingSwaps_.push_back(swap);
+        if (drive == static_cast<int>(Drive::All)) continue;
+        return false;
+      }
+      if (drive == static_cast<int>(Drive::Poll)) {
+        for (auto& [cp, f] : g->files)
+          if (!isReady(f)) return false;
+        for (auto& f : g->assets)
+          if (!isReady(f)) return false;
+      }
+      // Take this stage in; start the next with what its files name.
+      auto stageFiles = std::move(g->files);
+      auto stageAssets = std::move(g->assets);
+      g->files.clear();
+      g->assets.clear();
+      try {
+        for (auto& [cp, f] : stageFiles) {
+          ParsedFile parsed = f.get();
+          if (cp == g->sceneFile) {
+            g->scene = parsed.doc;
+          } else {
+            (*g->prefabs)[cp] = parsed.doc;
+          }
+          ++g->done;
+          for (const std::string& ref : parsed.prefabs) {
+            std::string next = files_.contentPath(ref);
+            if (g->seenFiles.insert(next).second) {
+              g->files.emplace_back(next, parseFile(next));
+              ++g->known;
+            }
+          }
+          for (auto& [k, name] : parsed.assets) {
+            if (g->seenAssets.insert({k, name}).second) {
+              g->assets.push_back(decodeNamed(k, name));
+              ++g->known;
+            }
+          }
+        }
+        for (auto& f : stageAssets) {
+          g->decoded.push_back(f.get());
+          ++g->done;
+        }
+      } catch (const std::exception& e) {
+        fail(*op, op->address + ": " + e.what());
+        return true;
+      }
+      float fraction = static_cast<float>(g->done) / static_cast<float>(g->known + 1);  // +1: the swap
+      op->progress = std::max(op->progress, fraction);
+      if (drive != static_cast<int>(Drive::All)) return false;
+    }
+  });
+  return SceneHandle(op);
+}
+
+void ContentStore::sceneLoadPoint(Engine& engine) {
+  std::vector<std::shared_ptr<SceneSwap>> swaps = std::move(pendingSwaps_);
+  pendingSwaps_.clear();
+  for (auto& s : swaps) {
+    if (s->op->released) continue;
+    for (NamedAsset& a : s->assets) {
+      if (!a.asset) continue;
+      auto& slot = cache_[{a.type, a.name}];
+      if (!slot) slot = a.asset;
+    }
+    try {
+      int handle = engine.loadSceneDocument(s->sceneName, s->doc);
+      s->swapped = true;
+      s->op->result = std::make_shared<LoadedScene>(LoadedScene{handle, s->sceneName});
+    } catch (const std::exception& e) {
+      s->error = e.what();
+      if (s->op->done) engine.log().error(s->op->address + ": " + e.what());
+    }
+  }
+}
+
+LoadHandle ContentStore::unloadScene(const SceneHandle& scene) {
+  auto op = newOperation(scene.address());
+  std::shared_ptr<LoadedScene> loaded = scene.result();
+  auto asked = std::make_shared<bool>(false);
+  enqueue(op, [this, op, loaded, asked](int) {
+    Engine* engine = Engine::hasCurrent() ? &Engine::current() : nullptr;
+    if (!*asked) {
+      *asked = true;
+      const Scene* found = nullptr;
+      if (engine && loaded) {
+        for (auto& s : engine->scenes())
+          if (s->handle == loaded->handle) found = s.get();
+      }
+      if (!found) {
+        fail(*op, op->address + ": that scene is not loaded");
+        return true;
+      }
+      std::vector<SceneObject*> roots = found->roots;
+      for (SceneObject* r : roots) engine->destroy(r);
+      return false;  // gone at this frame's end; done at the next hand-off
+    }
+    op->status = LoadStatus::Succeeded;
+    return true;
+  });
+  return LoadHandle(op);
+}
+
+// ---------------------------------------------------------------- hand-off
+
+void ContentStore::handOff(Engine& engine) {
+  ++handOffs_;
+  Drive drive = lockstep_ ? Drive::Step : Drive::Poll;
+  // Loads requested by callbacks during this walk wait for the next hand-off.
+  std::size_t count = pending_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Pending* p = pending_[i].get();
+    if (p->finished) continue;
+    if (p->op->released) {
+      p->finished = true;
+      continue;
+    }
+    if (p->readyAt > handOffs_) continue;
+    if (p->advance(static_cast<int>(drive))) {
+      p->finished = true;
+      finish(*p->op, &engine);
+    }
+  }
+  std::erase_if(pending_, [](const auto& p) { return p->finished; });
+}
+
+// ---------------------------------------------------------------- by name
+
 std::shared_ptr<Sprite> AssetTraits<Sprite>::load(Engine& engine, const std::string& name) {
   return engine.content().sprite(name);
 }
 
 std::shared_ptr<Texture> AssetTraits<Texture>::load(Engine& engine, const std::string& name) {
   return engine.content().texture(name);
+}
+
+// ---------------------------------------------------------------- handles
+
+const std::string& LoadHandle::error() const {
+  static const std::string none;
+  return isValid() ? op_->error : none;
+}
+
+const std::string& LoadHandle::address() const {
+  static const std::string none;
+  return op_ ? op_->address : none;
+}
+
+void LoadHandle::onCompleted(std::function<void()> fn) const {
+  if (!isValid() || !fn) return;
+  if (op_->done) {
+    fn();
+  } else {
+    op_->callbacks.push_back(std::move(fn));
+  }
+}
+
+void LoadHandle::release() const {
+  if (!isValid()) return;
+  if (op_->store) {
+    op_->store->releaseOperation(*op_);
+  } else {
+    op_->released = true;
+    op_->result.reset();
+  }
+}
+
+void LoadHandle::await_suspend(Routine::Handle h) const {
+  std::shared_ptr<LoadOperation> op = op_;
+  WaitUntil{[op] { return op->released || op->done; }}.await_suspend(h);
 }
 
 }  // namespace engine

@@ -1,22 +1,46 @@
 #pragma once
-// The content store: files of the content (a folder, a zip archive of it, or both), found by
-// name and cached for the run.
+// The content store: the files of the content (a folder, a zip archive of it, or both).
+//
+// By name, synchronously: sprites, clips, meshes... as scene files name them, cached for the run.
+//
+// By address, asynchronously: scenes, assets and the assets under a label, as the catalog
+// (content_catalog.h) lists them. Worker threads read and decode; the main thread receives the
+// completions at one point of the frame (the hand-off, see engine.h), in the order the loads
+// were requested, and runs their callbacks there. A load is handed over no earlier than the
+// frame after its request. A scene load by address gathers its files and the assets they name
+// on the workers (its fraction grows as they arrive), swaps the scenes in at the frame's
+// scene-load point (single mode: every loaded scene but the persistent one goes), and is done at
+// the next hand-off. Assets are counted by their handles: releasing the last handle of an
+// address unloads the asset (receivers that still hold the asset keep it alive).
+//
+// Lockstep hand-off (EngineConfig::lockstepContent, for scenarios and tests): each hand-off
+// waits for the worker jobs due at it, so every run hands over in the same frames. Otherwise
+// the main thread never waits on a worker; what has not arrived is handed over later.
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 
+#include "engine/content/content_catalog.h"
 #include "engine/content/content_files.h"
+#include "engine/content/content_workers.h"
+#include "engine/content/load_handle.h"
 #include "engine/content/texture.h"
 #include "engine/scene/fields.h"
 
 namespace engine {
 
+class Engine;
+
 class ContentStore {
  public:
   explicit ContentStore(std::vector<std::filesystem::path> sources);
   explicit ContentStore(std::filesystem::path root) : ContentStore(std::vector<std::filesystem::path>{std::move(root)}) {}
+  ~ContentStore();
 
   // The first source: the content folder or archive that paths are written against.
   const std::filesystem::path& root() const { return root_; }
@@ -26,6 +50,7 @@ class ContentStore {
   // leave the content ("..", absolute paths elsewhere).
   std::string resolve(const std::filesystem::path& relative) const { return files_.contentPath(relative); }
 
+  // ---- by name ----
   // sprites/NAME.png, as a sprite covering the whole picture.
   std::shared_ptr<Sprite> sprite(const std::string& name);
   std::shared_ptr<Texture> texture(const std::string& name);
@@ -38,10 +63,129 @@ class ContentStore {
     return std::static_pointer_cast<A>(slot);
   }
 
+  // ---- kinds of asset (registered by the subsystems that decode them) ----
+  using Decoder = std::function<std::shared_ptr<void>(const ContentFiles&, const std::string& file, const std::string& name)>;
+  // A catalog kind ("audio") decoded into T on a worker.
+  template <typename T>
+  void addKind(const std::string& kind, Decoder decode) {
+    kinds_[kind] = {std::type_index(typeid(T)), std::move(decode)};
+  }
+  // Assets that scene files name (FOLDER/NAME.EXT for the first extension found): a scene load
+  // by address decodes them ahead, into the by-name cache of T.
+  template <typename T>
+  void addNamedAssets(const std::string& folder, std::vector<std::string> extensions, Decoder decode) {
+    named_.push_back({folder, std::move(extensions), std::type_index(typeid(T)), std::move(decode)});
+  }
+
+  // ---- by address ----
+  // The catalog, read on first use; a bad catalog fails every addressed load with its message.
+  const ContentCatalog& catalog();
+
+  template <typename T>
+  AssetHandle<T> loadAsset(const std::string& address) {
+    return AssetHandle<T>(startAsset(address, std::type_index(typeid(T))));
+  }
+  template <typename T>
+  AssetHandle<T> loadAsset(const ResourceLocation& location) {
+    return loadAsset<T>(location.primaryKey);
+  }
+  // The locations of a label's addresses, in the catalog's order.
+  LocationsHandle loadLocations(const std::string& label);
+  // Every asset of type T under a label; perAsset runs for each that loads, as it is handed over.
+  // Succeeds when every one loaded; its result is the list of them in the label's order.
+  template <typename T>
+  AssetHandle<std::vector<std::shared_ptr<T>>> loadAssets(const std::string& label,
+                                                          std::function<void(const std::shared_ptr<T>&)> perAsset) {
+    return AssetHandle<std::vector<std::shared_ptr<T>>>(startAssets(
+        label, std::type_index(typeid(T)), [perAsset](const std::shared_ptr<void>& a) {
+          if (perAsset) perAsset(std::static_pointer_cast<T>(a));
+        },
+        [](const std::vector<std::shared_ptr<void>>& all) {
+          auto out = std::make_shared<std::vector<std::shared_ptr<T>>>();
+          for (auto& a : all) out->push_back(std::static_pointer_cast<T>(a));
+          return std::shared_ptr<void>(out);
+        }));
+  }
+  // A scene by address, single mode.
+  SceneHandle loadScene(const std::string& address);
+  // Unloads the scene of a finished scene load at the next scene-load point; done at the next
+  // hand-off (failed when that scene is no longer loaded).
+  LoadHandle unloadScene(const SceneHandle& scene);
+
+  // Loads not yet done, and loads whose handles have not been released.
+  int pendingCount() const;
+  int heldCount() const { return held_; }
+  // Addresses whose assets the store holds for some handle.
+  int loadedAssetCount() const { return static_cast<int>(entries_.size()); }
+
+  // ---- faults on purpose (tests and scenarios); an address or a label ----
+  void failAddress(const std::string& address, std::string message);
+  void delayAddress(const std::string& address, int frames);
+  void instantAddress(const std::string& address);
+  // A built-in scene load (Engine::loadScene) of NAME waits while held.
+  void holdBuiltInScene(const std::string& name) { heldBuiltIn_.insert(name); }
+  void releaseBuiltInScene(const std::string& name) { heldBuiltIn_.erase(name); }
+  bool isBuiltInSceneHeld(const std::string& name) const { return heldBuiltIn_.count(name) > 0; }
+
+  void setLockstep(bool on) { lockstep_ = on; }
+
+  // ---- frame points, called by the engine ----
+  void handOff(Engine& engine);
+  void sceneLoadPoint(Engine& engine);
+
  private:
+  struct Kind {
+    std::type_index type = std::type_index(typeid(void));
+    Decoder decode;
+  };
+  struct NamedKind {
+    std::string folder;
+    std::vector<std::string> extensions;
+    std::type_index type;
+    Decoder decode;
+  };
+  struct AssetEntry;
+  struct Pending;
+  struct SceneGather;
+  struct SceneSwap;
+
+  std::shared_ptr<LoadOperation> newOperation(const std::string& address);
+  std::shared_ptr<LoadOperation> startAsset(const std::string& address, std::type_index type);
+  std::shared_ptr<LoadOperation> startAssets(const std::string& label, std::type_index type,
+                                             std::function<void(const std::shared_ptr<void>&)> perAsset,
+                                             std::function<std::shared_ptr<void>(const std::vector<std::shared_ptr<void>>&)> pack);
+  // Queues an operation; `advance` moves it on at each hand-off and returns true once it has set
+  // the operation's outcome. An instant address advances at once, waiting for its jobs.
+  void enqueue(std::shared_ptr<LoadOperation> op, std::function<bool(int drive)> advance);
+  void finish(LoadOperation& op, Engine* engine);
+  bool faulted(const std::string& key, std::string& message) const;
+  bool isInstant(const std::string& key) const { return instant_.count(key) > 0; }
+  void releaseOperation(LoadOperation& op);
+  friend class LoadHandle;
+
   std::filesystem::path root_;
   ContentFiles files_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
+  std::map<std::string, Kind> kinds_;
+  std::vector<NamedKind> named_;
+  std::optional<ContentCatalog> catalog_;
+  std::string catalogError_;
+  std::map<std::string, std::shared_ptr<AssetEntry>> entries_;
+  std::vector<std::unique_ptr<Pending>> pending_;
+  std::vector<std::shared_ptr<SceneSwap>> pendingSwaps_;
+  std::map<int, std::weak_ptr<LoadOperation>> liveOps_;
+  std::map<std::string, std::string> failures_;
+  std::map<std::string, int> delays_;
+  std::set<std::string> instant_;
+  std::set<std::string> heldBuiltIn_;
+  std::map<int, std::function<void()>> onRelease_;
+  long handOffs_ = 0;
+  int nextId_ = 1;
+  int held_ = 0;
+  bool lockstep_ = false;
+  bool handingOff_ = false;
+  // Last: its threads are joined before anything they read goes.
+  ContentWorkers workers_;
 };
 
 template <>

@@ -26,6 +26,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     prefs_ = ownedPrefs_.get();
   }
   content_ = std::make_unique<ContentStore>(config_.contentRoot);
+  content_->setLockstep(config_.lockstepContent);
   scheduler_ = std::make_unique<Scheduler>(*this);
   registry_.add<Transform>("Transform");
   registry_.add<Camera>("Camera");
@@ -495,7 +496,10 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::replaceScenes(const std::string& name) {
-  SceneDocument doc = SceneLoader::parse(*this, scenePath(name));  // throws before anything changes
+  loadSceneDocument(name, SceneLoader::parse(*this, scenePath(name)));  // throws before anything changes
+}
+
+int Engine::loadSceneDocument(const std::string& name, const SceneDocument& doc) {
   auto staged = std::make_unique<Scene>();
   staged->name = name;
   staged->handle = nextSceneHandle_++;
@@ -505,6 +509,7 @@ void Engine::replaceScenes(const std::string& name) {
   scenes_.push_back(std::move(staged));
   activeScene_ = scenes_.back().get();
   finishBuilding(built);
+  return activeScene_->handle;
 }
 
 SceneObject& Engine::loadPrefab(const std::filesystem::path& file, Transform* parent) {
@@ -580,11 +585,12 @@ void Engine::frame(double dt) {
   for (auto& s : systems_) guarded([&] { s->onInput(); });
   runFixedSteps();
   runStartsAndUpdates();
+  content_->handOff(*this);
   scheduler_->runDelayedCalls();
   scheduler_->runRoutines();
   for (auto& s : systems_) guarded([&] { s->onTweens(); });
   flushDestroyed();
-  if (pendingScene_) {
+  if (pendingScene_ && !content_->isBuiltInSceneHeld(*pendingScene_)) {
     std::string name = std::move(*pendingScene_);
     pendingScene_.reset();
     try {
@@ -593,6 +599,7 @@ void Engine::frame(double dt) {
       log_.error(e.what());
     }
   }
+  content_->sceneLoadPoint(*this);
   if (behavioursHoles_) {
     std::erase(behaviours_, nullptr);
     for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = static_cast<int>(i);

@@ -9,9 +9,12 @@
 //   2. fixed steps due: fixedUpdate calls, routines waiting for the fixed step, systems'
 //      onFixedStep (the physics step and its first-contact calls);
 //   3. start calls of components that have not had theirs, then update calls, in creation order;
-//   4. delayed calls that are due, then routines that are due;
+//   4. the content store's hand-off (finished loads, in request order, and their callbacks), then
+//      delayed calls that are due, then routines that are due (a routine waiting for a load
+//      resumes in the frame of its hand-off);
 //   5. systems' onTweens;
-//   6. destruction of what was destroyed this frame; a requested scene load;
+//   6. destruction of what was destroyed this frame; the scene-load point: a requested built-in
+//      scene load, then the swaps of scene loads by address that have gathered their files;
 //   7. systems' onFrameEnd (audio); rendering is the window's business, after the frame.
 #include <filesystem>
 #include <functional>
@@ -33,6 +36,7 @@ namespace engine {
 
 class PrefStore;
 class ContentStore;
+struct SceneDocument;
 
 struct Scene {
   std::string name;
@@ -53,6 +57,9 @@ class EngineSystem {
 struct EngineConfig {
   std::filesystem::path contentRoot;
   PrefStore* prefs = nullptr;  // not owned; an in-memory store when none is given
+  // Content hand-offs wait for the worker jobs due at them, so that a run hands over in the
+  // same frames every time (scenarios, tests). Off, a frame never waits on a worker.
+  bool lockstepContent = false;
 };
 
 class Engine {
@@ -120,6 +127,9 @@ class Engine {
   // or a call the engine makes (components, routines, callbacks): unloading would free the
   // caller under its own feet; loadScene is the way from there.
   void loadSceneNow(const std::string& name);
+  // Replaces the loaded scenes (single mode) with a parsed scene; returns the new scene's handle.
+  // Throws SceneFileError on a malformed document and leaves the current scenes as they were.
+  int loadSceneDocument(const std::string& name, const SceneDocument& doc);
   // Builds the objects of a scene or prefab file into the active scene (prefab: one root).
   SceneObject& loadPrefab(const std::filesystem::path& file, Transform* parent = nullptr);
   // The content path of a built-in scene: "scenes/NAME.json".
