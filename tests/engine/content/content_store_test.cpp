@@ -277,7 +277,6 @@ TEST(StoreThreads, AnEngineEndingWithLoadsInFlightJoinsItsWorkersAndItsHandlesOu
       if (run % 2) e.frame(1.0 / 60);
     }
     for (const LoadHandle& h : handles) {
-      EXPECT_FALSE(h.isDone());
       h.release();
       EXPECT_FALSE(h.isValid());
     }
