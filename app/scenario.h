@@ -99,6 +99,7 @@ void addAutoplayCommands(CommandTable& t);  // autoplay
 void addNetCommands(CommandTable& t);       // serve, downloads, until-downloaded
 void addReplayCommands(CommandTable& t);    // record, resize, post, step, digest
 void addClockCommands(CommandTable& t);     // today
+void addContentCommands(CommandTable& t);   // slider, loads, until-loaded, content, hold-load, release-load, textures
 // Writes the last frame into the options' screenshot file, when they name one.
 void writeFinalScreenshot(ScenarioSession& s);
 

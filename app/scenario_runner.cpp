@@ -148,6 +148,7 @@ ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out), sink_(std::make_unique<ScenarioLogSink>(out, variables_)) {
   game::GameRunOptions run = options_.run;
   run.logSinks.push_back(sink_.get());
+  run.lockstepContent = true;
   run_ = std::make_unique<game::GameRun>(std::move(run));
   // The recording host prints each call it takes the moment it takes it.
   if (engine::RecordingHost* host = run_->recordingHost())
@@ -353,6 +354,7 @@ CommandTable allScenarioCommands() {
   addReplayCommands(table);
   addClockCommands(table);
   addNetCommands(table);
+  addContentCommands(table);
   return table;
 }
 

@@ -21,7 +21,7 @@ GameRun::GameRun(GameRunOptions options) : options_(std::move(options)) {
     else ownPrefs_ = std::make_unique<engine::MemoryPrefStore>();
     prefs = ownPrefs_.get();
   }
-  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = options_.contentRoot, .prefs = prefs});
+  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = options_.contentRoot, .prefs = prefs, .lockstepContent = options_.lockstepContent});
   for (engine::LogSink* sink : options_.logSinks) engine_->log().addSink(sink);
   engine_->input().screenWidth = options_.screenWidth;
   engine_->input().screenHeight = options_.screenHeight;

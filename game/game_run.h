@@ -35,6 +35,9 @@ enum class RunHost {
 
 struct GameRunOptions {
   std::filesystem::path contentRoot;
+  // Content hand-offs in lockstep with the workers, so that the run is the same every time
+  // (scenarios, tests); a played game never waits on a worker.
+  bool lockstepContent = false;
   // The preference store: the caller's own when given (it outlives the run); otherwise a file
   // store at prefsFile; otherwise a fresh in-memory store.
   engine::PrefStore* prefs = nullptr;

@@ -444,6 +444,8 @@ SceneHandle ContentStore::loadScene(const std::string& address) {
         },
         instant);
   };
+  gatheringScenes_.insert(op->id);
+  onRelease_[op->id] = [this, id = op->id] { gatheringScenes_.erase(id); };
   g->seenFiles.insert(g->sceneFile);
   g->files.emplace_back(g->sceneFile, parseFile(g->sceneFile));
   g->known = 1;
@@ -472,6 +474,7 @@ SceneHandle ContentStore::loadScene(const std::string& address) {
         swap->doc = SceneDocument{files_.describe(g->sceneFile), g->scene, g->prefabs};
         swap->assets = std::move(g->decoded);
         g->swap = swap;
+        gatheringScenes_.erase(op->id);
         pendingSwaps_.push_back(swap);
         if (drive == static_cast<int>(Drive::All)) continue;
         return false;
@@ -515,6 +518,7 @@ SceneHandle ContentStore::loadScene(const std::string& address) {
           ++g->done;
         }
       } catch (const std::exception& e) {
+        gatheringScenes_.erase(op->id);
         fail(*op, op->address + ": " + e.what());
         return true;
       }
@@ -527,10 +531,17 @@ SceneHandle ContentStore::loadScene(const std::string& address) {
 }
 
 void ContentStore::sceneLoadPoint(Engine& engine) {
+  // Scenes swap in the order they were asked for, so that the last request is the scene that
+  // stays: a quick load waits for an earlier one still gathering.
   std::vector<std::shared_ptr<SceneSwap>> swaps = std::move(pendingSwaps_);
   pendingSwaps_.clear();
+  std::sort(swaps.begin(), swaps.end(), [](const auto& a, const auto& b) { return a->op->id < b->op->id; });
   for (auto& s : swaps) {
     if (s->op->released) continue;
+    if (!gatheringScenes_.empty() && *gatheringScenes_.begin() < s->op->id) {
+      pendingSwaps_.push_back(s);
+      continue;
+    }
     for (NamedAsset& a : s->assets) {
       if (!a.asset) continue;
       auto& slot = cache_[{a.type, a.name}];

@@ -178,6 +178,7 @@ class ContentStore {
   std::map<std::string, int> delays_;
   std::set<std::string> instant_;
   std::set<std::string> heldBuiltIn_;
+  std::set<int> gatheringScenes_;  // scene loads still reading their files, by request
   std::map<int, std::function<void()>> onRelease_;
   long handOffs_ = 0;
   int nextId_ = 1;

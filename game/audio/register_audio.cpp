@@ -1,4 +1,5 @@
 #include "engine/scene/type_registry.h"
+#include "game/audio/addressable_audio_player.h"
 #include "game/audio/audio_manager.h"
 #include "game/game_types.h"
 
@@ -14,6 +15,7 @@ float required(const engine::OpArgs& a, const char* op) {
 }  // namespace
 
 void registerAudioTypes(engine::TypeRegistry& r) {
+  r.add<AddressableAudioPlayer>("AddressableAudioPlayer");
   using M = AudioManager_ZAP;
   using engine::OpArgs;
   // Operations with default arguments take those defaults when called with fewer.

@@ -1,6 +1,12 @@
 #pragma once
-// The boot screen's loader: reads the saved level and opens the level scene.
+// The boot screen's loader. On creation it reads the saved level and opens the level scene by
+// its built-in name. It also carries a start sequence through the content store (`Loading`):
+// the level pictures by label into the game data's texture dictionary, then the level scene by
+// address, with the loading bar over both phases.
+#include <optional>
+
 #include "engine/scene/engine.h"
+#include "engine/ui/slider.h"
 
 namespace game {
 
@@ -12,10 +18,20 @@ class Loading_ZAP : public engine::Component {
 
   template <typename V>
   void fields(V& v) {
+    v("progressSlider", progressSlider);
+    v("sceneReference", sceneReference);
     v("testData", testData);
     v("state", state);
     v("stateCount", stateCount);
   }
+
+  engine::Ref<engine::ui::Slider> progressSlider;
+  std::string sceneReference;
+
+  void Loading();
+  void loadLevelScene(std::optional<float> progressOffset = std::nullopt);
+  int GetStateCount() const { return 2; }
+  engine::Routine LoadAudio();
 
   std::string testData = "test";
   LoadingState state = LoadingState::LoadLevelSpr;

@@ -20,7 +20,7 @@ namespace game::testing {
 class GameHarness {
  public:
   explicit GameHarness(std::filesystem::path contentRoot = KA_CONTENT_DIR)
-      : run(GameRunOptions{.contentRoot = contentRoot, .prefs = &prefs, .logSinks = {&log}}),
+      : run(GameRunOptions{.contentRoot = contentRoot, .lockstepContent = true, .prefs = &prefs, .logSinks = {&log}}),
         engine(&run.engine()),
         recordingHost(run.recordingHost()) {}
 
