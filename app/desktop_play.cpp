@@ -30,6 +30,7 @@ int playOnDesktop(const DesktopPlayOptions& options, std::ostream& out) {
     w.quitAfterSeconds = options.seconds.value_or(0);
     w.screenshotOnQuit = options.game.screenshot;
     w.recordsFolder = engine::userDataDir() / "records";
+    w.printLevel = options.game.printLevel;
     try {
       return runWindowGame(w);
     } catch (const engine::GlContextError& e) {
@@ -70,8 +71,12 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
       run("screenshot", {(folder / levelShot(number)).string()});
       run("autoplay", {"1"});
     }
+    // The result panel as the player sees it once the interstitial over it is closed.
+    if (host && host->view().standIn != engine::DesktopHostView::StandIn::None) host->closeStandIn();
+    run("seconds", {"0.1"});
     run("screenshot", {(folder / "result_panel.png").string()});
     writeFinalScreenshot(session);
+    out << session.tally().summary() << '\n';
   } catch (const std::exception& e) {
     out << "[E] autoplay: " << e.what() << '\n';
     return 2;

@@ -20,6 +20,7 @@ int runHeadlessGame(const ScenarioOptions& given, double seconds, std::ostream& 
     session.boot();
     session.runSeconds(seconds, 1.0 / 60);
     writeFinalScreenshot(session);
+    out << session.tally().summary() << '\n';
   } catch (const std::exception& e) {
     out << "[E] " << e.what() << '\n';
     return 2;

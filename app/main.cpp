@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
           ->check(app::finiteSeconds());
   std::string replay;
   cli.add_option("--replay", replay, "watch a session record in a window (Space pauses, Right steps a frame)");
+  std::string logLevel = "warning";
+  cli.add_option("--log", logLevel, "least log level to print: info, warning or error (the scenario runner prints all)")
+      ->check(CLI::IsMember({"info", "warning", "error"}));
   std::string shots;
   cli.add_option("--shots", shots, "where the headless autoplay writes its screenshots (no display)");
   engine::DesktopHostSettings host;
@@ -98,6 +101,9 @@ int main(int argc, char** argv) {
   }
 
   if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
+  options.printLevel = logLevel == "info" ? engine::LogLevel::Info
+                       : logLevel == "error" ? engine::LogLevel::Error
+                                             : engine::LogLevel::Warning;
   if (!replay.empty()) return app::runReplayWindow(replay, options, std::cout);
   if (headless) return app::runHeadlessGame(options, playSeconds, std::cout);
   app::DesktopPlayOptions play;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "app/play_tally.h"
 #include "engine/scene/engine.h"
 #include "game/game_run.h"
 
@@ -24,6 +25,9 @@ struct ScenarioError : std::runtime_error {
 struct ScenarioOptions {
   game::GameRunOptions run;  // the runner adds its own log sink
   std::optional<std::filesystem::path> screenshot;
+  // Log lines below this level are not printed; above Info the "[D]" and "[H]" lines are left
+  // out too (a quiet play). The scenario runner prints everything.
+  engine::LogLevel printLevel = engine::LogLevel::Info;
 };
 
 // Values that later lines write as "{NAME}"; the output shows them as "{NAME}" again, so that
@@ -52,12 +56,15 @@ class ScenarioSession {
   // The run's boot (a ScenarioError when it has booted already).
   void boot(std::string_view scene = game::GameRun::kBootScene);
 
-  // "[D] text"
+  // "[D] text" (not in a quiet play)
   void print(const std::string& text);
   // The folder of the scenario file: the base of the paths its lines name.
   const std::filesystem::path& scenarioFolder() const { return folder_; }
   void setScenarioFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
   ScenarioVariables& variables() { return variables_; }
+  bool quiet() const { return options_.printLevel > engine::LogLevel::Info; }
+  // Levels won, punches and screenshots so far; frames run through the session count.
+  PlayTally& tally() { return tally_; }
   // Runs frames of dt until at least `seconds` have passed (or exactly n frames).
   void runFrames(int n, double dt);
   void runSeconds(double seconds, double dt);
@@ -83,6 +90,7 @@ class ScenarioSession {
   std::filesystem::path folder_;
   std::unique_ptr<engine::LogSink> sink_;
   std::unique_ptr<game::GameRun> run_;
+  PlayTally tally_;
   std::map<std::type_index, std::shared_ptr<void>> extensions_;
 };
 

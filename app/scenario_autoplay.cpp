@@ -36,6 +36,7 @@ struct Autoplayer {
 
   void frame() {
     e.frame(kFrame);
+    s.tally().afterFrame(e);
     clock += kFrame;
   }
   void touch(engine::TouchPhase phase, engine::Vec2 at) {

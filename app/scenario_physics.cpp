@@ -52,9 +52,7 @@ std::uint32_t parseSeed(const std::string& s) {
 
 std::string fmtBool(bool b) { return b ? "true" : "false"; }
 
-std::string fmtVec(engine::Vec3 v) {
-  return "(" + engine::formatFloat(v.x) + ", " + engine::formatFloat(v.y) + ", " + engine::formatFloat(v.z) + ")";
-}
+std::string fmtVec(engine::Vec3 v) { return engine::formatFloats({v.x, v.y, v.z}); }
 
 void frameWithTouch(ScenarioSession& s, engine::TouchPhase phase, engine::Vec2 at) {
   engine::Touch touch;
@@ -158,8 +156,10 @@ void addPhysicsCommands(CommandTable& t) {
       if ((kind == 'i' && name == names.pose) || (kind == 'b' && name == names.turn) ||
           (kind == 'f' && (name == names.horizontal || name == names.vertical)))
         return;
-      line += " " + std::string(name) + "=" +
-              (kind == 'i' ? std::to_string(i) : kind == 'f' ? engine::formatFloat(f) : fmtBool(b));
+      line += ' ';
+      line += name;
+      line += '=';
+      line += kind == 'i' ? std::to_string(i) : kind == 'f' ? engine::formatFloat(f) : fmtBool(b);
     });
     s.print(line);
   };

@@ -52,6 +52,7 @@ void writeScenarioScreenshot(ScenarioSession& s, const std::filesystem::path& fi
   } catch (const std::exception& e) {
     throw ScenarioError(e.what());
   }
+  s.tally().addScreenshot(file);
 }
 
 void writeFinalScreenshot(ScenarioSession& s) {

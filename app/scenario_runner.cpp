@@ -15,14 +15,17 @@ namespace {
 
 class ScenarioLogSink final : public engine::LogSink {
  public:
-  ScenarioLogSink(std::ostream& out, const ScenarioVariables& variables) : out_(out), variables_(variables) {}
+  ScenarioLogSink(std::ostream& out, const ScenarioVariables& variables, engine::LogLevel least)
+      : out_(out), variables_(variables), least_(least) {}
   void write(engine::LogLevel level, std::string_view text) override {
+    if (level < least_) return;
     out_ << '[' << engine::logLevelLetter(level) << "] " << variables_.mask(std::string(text)) << '\n';
   }
 
  private:
   std::ostream& out_;
   const ScenarioVariables& variables_;
+  engine::LogLevel least_;
 };
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -145,13 +148,13 @@ std::vector<std::string> splitScenarioLine(const std::string& line) {
 }
 
 ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out)
-    : options_(std::move(options)), out_(out), sink_(std::make_unique<ScenarioLogSink>(out, variables_)) {
+    : options_(std::move(options)), out_(out), sink_(std::make_unique<ScenarioLogSink>(out, variables_, options_.printLevel)) {
   game::GameRunOptions run = options_.run;
   run.logSinks.push_back(sink_.get());
   run.lockstepContent = true;
   run_ = std::make_unique<game::GameRun>(std::move(run));
   // The recording host prints each call it takes the moment it takes it.
-  if (engine::RecordingHost* host = run_->recordingHost())
+  if (engine::RecordingHost* host = run_->recordingHost(); host && !quiet())
     host->sink = [o = &out_, v = &variables_](const std::string& line) { *o << "[H] " << v->mask(line) << '\n'; };
 }
 
@@ -163,7 +166,9 @@ void ScenarioSession::boot(std::string_view scene) {
   run_->boot(scene);
 }
 
-void ScenarioSession::print(const std::string& text) { out_ << "[D] " << variables_.mask(text) << '\n'; }
+void ScenarioSession::print(const std::string& text) {
+  if (!quiet()) out_ << "[D] " << variables_.mask(text) << '\n';
+}
 
 std::string ScenarioVariables::expand(std::string text) const {
   for (const auto& [name, value] : values) text = replaceAll(std::move(text), "{" + name + "}", value);
@@ -176,13 +181,17 @@ std::string ScenarioVariables::mask(std::string text) const {
 }
 
 void ScenarioSession::runFrames(int n, double dt) {
-  for (int i = 0; i < n; ++i) engine().frame(dt);
+  for (int i = 0; i < n; ++i) {
+    engine().frame(dt);
+    tally_.afterFrame(engine());
+  }
 }
 
 void ScenarioSession::runSeconds(double seconds, double dt) {
   double t = 0;
   while (t + 1e-9 < seconds) {
     engine().frame(dt);
+    tally_.afterFrame(engine());
     t += dt;
   }
 }

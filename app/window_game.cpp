@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -65,6 +66,7 @@ WindowGame::WindowGame(engine::GlContext& context, const WindowGameOptions& opti
   // A host given on the command line (--host jni) stays; the desktop host otherwise.
   if (run.host != game::RunHost::Given) run.host = game::RunHost::Desktop;
   if (!run.prefsFile && !run.prefs) run.prefsFile = engine::defaultPrefsFile();
+  console_.setLeast(options_.printLevel);
   run.logSinks.push_back(&console_);
   run.speakers = options_.sound;
   run_ = std::make_unique<game::GameRun>(std::move(run));
@@ -258,6 +260,7 @@ bool WindowGame::step(double dt) {
     recordCopyWanted_ = false;
     saveRecordCopy();
   }
+  tally_.afterFrame(engine());
   view_->render(engine());
   if (screenshotWanted_) {
     screenshotWanted_ = false;
@@ -274,6 +277,7 @@ bool WindowGame::step(double dt) {
 void WindowGame::writeScreenshot(const std::filesystem::path& file) {
   try {
     view_->saveScreenshot(file);
+    tally_.addScreenshot(file);
     engine().log().info("screenshot: " + file.string());
   } catch (const std::exception& e) {
     engine().log().error(std::string("screenshot not written: ") + e.what());
@@ -314,6 +318,7 @@ int WindowGame::run() {
     writeScreenshot(*options_.screenshotOnQuit);
   }
   finishRecord();
+  std::printf("%s\n", tally_.summary().c_str());
   return 0;
 }
 

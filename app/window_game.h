@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/game_view.h"
+#include "app/play_tally.h"
 #include "app/session_record.h"
 #include "app/touch_tracker.h"
 #include "engine/host/desktop_host.h"
@@ -40,6 +41,8 @@ struct WindowGameOptions {
   std::optional<std::filesystem::path> recordsFolder;
   std::size_t recordsKept = 5;
   std::optional<std::uint32_t> seed;  // the shared random's seed; one from the system's entropy without
+  // The console shows log lines from this level up, and a closing summary.
+  engine::LogLevel printLevel = engine::LogLevel::Info;
 };
 
 // Whether SDL can open a real window here; `why` says what is missing when it cannot.
@@ -89,6 +92,7 @@ class WindowGame {
   engine::GlContext& context_;
   WindowGameOptions options_;
   engine::ConsoleSink console_;
+  PlayTally tally_;
   std::unique_ptr<game::GameRun> run_;
   std::unique_ptr<GameView> view_;
   TouchTracker touches_;

@@ -34,23 +34,24 @@ enum class RunHost {
 };
 
 struct GameRunOptions {
-  std::filesystem::path contentRoot;
+  // Members without a default are given one ({}), so designated initialisers may leave them out.
+  std::filesystem::path contentRoot{};
   // Content hand-offs in lockstep with the workers, so that the run is the same every time
   // (scenarios, tests); a played game never waits on a worker.
   bool lockstepContent = false;
   // The preference store: the caller's own when given (it outlives the run); otherwise a file
   // store at prefsFile; otherwise a fresh in-memory store.
   engine::PrefStore* prefs = nullptr;
-  std::optional<std::filesystem::path> prefsFile;
+  std::optional<std::filesystem::path> prefsFile{};
   // Every line of the run's log goes to these (the file store's complaints too); not owned.
-  std::vector<engine::LogSink*> logSinks;
+  std::vector<engine::LogSink*> logSinks{};
   int screenWidth = 1080;
   int screenHeight = 1920;
   RunHost host = RunHost::Recording;
-  engine::DesktopHostSettings desktopHost;  // when host is Desktop
-  std::function<std::unique_ptr<engine::Host>(engine::Engine&)> makeHost;  // when host is Given
+  engine::DesktopHostSettings desktopHost{};  // when host is Desktop
+  std::function<std::unique_ptr<engine::Host>(engine::Engine&)> makeHost{};  // when host is Given
   bool speakers = false;                    // the system's audio output; otherwise the null device
-  std::optional<std::filesystem::path> audioCapture;  // what the device renders, into a WAV file
+  std::optional<std::filesystem::path> audioCapture{};  // what the device renders, into a WAV file
 };
 
 // A run that cannot be put together (an audio capture that cannot be written, ...).

@@ -49,12 +49,13 @@ enum class DesktopAction {
 enum class DesktopQuery { AdType, Language };
 
 struct DesktopHostTable {
+  // Every member has a default, so table rows may stop after the ones they need.
   struct Method {
-    std::string name;
-    std::string args;  // argument kinds, one letter each: s string, i int, b bool
+    std::string name{};
+    std::string args{};  // argument kinds, one letter each: s string, i int, b bool
     DesktopAction action = DesktopAction::LogOnly;
-    std::string notice;
-    std::string answer;
+    std::string notice{};
+    std::string answer{};
   };
   struct Query {
     std::string name;

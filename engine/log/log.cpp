@@ -15,6 +15,7 @@ char logLevelLetter(LogLevel level) {
 }
 
 void ConsoleSink::write(LogLevel level, std::string_view text) {
+  if (level < least_) return;
   std::fprintf(out_, "[%c] %.*s\n", logLevelLetter(level), static_cast<int>(text.size()), text.data());
   std::fflush(out_);
 }

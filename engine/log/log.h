@@ -19,14 +19,16 @@ class LogSink {
   virtual void write(LogLevel level, std::string_view text) = 0;
 };
 
-// Writes "[I] text" lines to a stdio stream (stdout by default).
+// Writes "[I] text" lines to a stdio stream (stdout by default), those below `least` left out.
 class ConsoleSink final : public LogSink {
  public:
-  explicit ConsoleSink(std::FILE* out = stdout) : out_(out) {}
+  explicit ConsoleSink(std::FILE* out = stdout, LogLevel least = LogLevel::Info) : out_(out), least_(least) {}
   void write(LogLevel level, std::string_view text) override;
+  void setLeast(LogLevel least) { least_ = least; }
 
  private:
   std::FILE* out_;
+  LogLevel least_;
 };
 
 // Keeps every line in memory; tests read them back.

@@ -11,6 +11,19 @@ std::string formatFloat(double v) {
   return s;
 }
 
+std::string formatFloats(std::initializer_list<double> values) {
+  // Appended piece by piece: "(" + a temporary is what GCC 12 misreads as an overlapping copy.
+  std::string s = "(";
+  bool first = true;
+  for (double v : values) {
+    if (!first) s += ", ";
+    first = false;
+    s += formatFloat(v);
+  }
+  s += ")";
+  return s;
+}
+
 std::string handlePath(const SceneObject* o) { return o ? o->path() : "none"; }
 
 }  // namespace engine

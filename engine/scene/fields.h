@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <span>
@@ -82,6 +83,8 @@ template <typename A>
 struct AssetTraits;
 
 std::string formatFloat(double v);
+// "(a, b, c)": the numbers of a vector, rotation, colour or rectangle, each as formatFloat.
+std::string formatFloats(std::initializer_list<double> values);
 
 // ---- reading scene files ----
 class FieldReader {
@@ -256,15 +259,15 @@ class FieldPrinter {
     } else if constexpr (std::is_same_v<T, std::string>) {
       return "\"" + v + "\"";
     } else if constexpr (std::is_same_v<T, Vec2>) {
-      return "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ")";
+      return formatFloats({v.x, v.y});
     } else if constexpr (std::is_same_v<T, Vec3>) {
-      return "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.z) + ")";
+      return formatFloats({v.x, v.y, v.z});
     } else if constexpr (std::is_same_v<T, Quat>) {
-      return "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.z) + ", " + formatFloat(v.w) + ")";
+      return formatFloats({v.x, v.y, v.z, v.w});
     } else if constexpr (std::is_same_v<T, Color>) {
-      return "(" + formatFloat(v.r) + ", " + formatFloat(v.g) + ", " + formatFloat(v.b) + ", " + formatFloat(v.a) + ")";
+      return formatFloats({v.r, v.g, v.b, v.a});
     } else if constexpr (std::is_same_v<T, Rect>) {
-      return "(" + formatFloat(v.x) + ", " + formatFloat(v.y) + ", " + formatFloat(v.width) + ", " + formatFloat(v.height) + ")";
+      return formatFloats({v.x, v.y, v.width, v.height});
     } else if constexpr (requires { v.begin()->first; v.begin()->second; }) {
       std::string s = "{";
       bool first = true;

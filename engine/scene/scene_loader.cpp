@@ -101,7 +101,10 @@ class JsonFieldReader final : public FieldReader {
   }
   void enterElement(std::size_t i) override {
     stack_.push_back({&cur()[i], {}});
-    field_.push_back("[" + std::to_string(i) + "]");
+    std::string index = "[";  // appended, not "[" + a temporary: GCC 12 misreads that as an overlapping copy
+    index += std::to_string(i);
+    index += ']';
+    field_.push_back(std::move(index));
   }
   void leaveElement() override {
     stack_.pop_back();

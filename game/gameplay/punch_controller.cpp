@@ -128,8 +128,13 @@ void GameManager_ZAP::HandleClick(SceneObject& clickedObject, Vec3 hitPos) {
     }
     struck->ApplyForce(force * 0.6f);
     if (mainCamera) {
-      EventManager_ZAP::Instance().Emit(EventName::CAMERA_SHAKE,
-                                        ValueArray{mainCamera->position(), mainCamera->rotation()});
+      // Filled in place: GCC 12 misreads a braced list of these variants as reading a string
+      // that is never there.
+      ValueArray shake;
+      shake.reserve(2);
+      shake.emplace_back(mainCamera->position());
+      shake.emplace_back(mainCamera->rotation());
+      EventManager_ZAP::Instance().Emit(EventName::CAMERA_SHAKE, shake);
     }
     log.info("施加击退力: " + vectorText(force));
     return;

@@ -2,6 +2,7 @@
 // screenshot per level in the folder it names.
 #include "app/desktop_play.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Quiet, as a player starts it: warnings and errors only, then one closing line.
 TEST(DesktopPlay, WithoutADisplayItSaysSoAndAutoplaysEveryLevelWithAScreenshotEach) {
   fs::path dir = fs::temp_directory_path() / ("ka-desktop-play-" + std::to_string(::getpid()));
   fs::remove_all(dir);
@@ -26,6 +28,7 @@ TEST(DesktopPlay, WithoutADisplayItSaysSoAndAutoplaysEveryLevelWithAScreenshotEa
   options.game.run.screenWidth = 180;
   options.game.run.screenHeight = 320;
   options.shotsFolder = dir / "shots";
+  options.game.printLevel = engine::LogLevel::Warning;
   std::ostringstream out;
   ASSERT_EQ(playOnDesktop(options, out), 0) << out.str();
 
@@ -34,10 +37,15 @@ TEST(DesktopPlay, WithoutADisplayItSaysSoAndAutoplaysEveryLevelWithAScreenshotEa
   EXPECT_EQ(first.rfind("knockabout: no display (", 0), 0u) << first;
   EXPECT_NE(first.find((dir / "shots").string()), std::string::npos) << "the line names the folder: " << first;
   for (int level = 1; level <= 20; ++level) {
-    std::string n = (level < 10 ? "0" : "") + std::to_string(level);
-    EXPECT_TRUE(fs::exists(dir / "shots" / ("level_" + n + ".png"))) << level;
-    EXPECT_NE(text.find("[D] autoplay level=" + std::to_string(level) + " "), std::string::npos) << level;
+    EXPECT_TRUE(fs::exists(dir / "shots" / fmt::format("level_{:02}.png", level))) << level;
   }
+  for (const char* chatter : {"[I]", "[D]", "[H]"}) EXPECT_EQ(text.find(chatter), std::string::npos) << chatter << "\n" << text;
+  std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+  std::string expectedStart = "knockabout: 20 levels won, ";
+  EXPECT_EQ(last.rfind(expectedStart, 0), 0u) << last;
+  int punches = std::atoi(last.c_str() + expectedStart.size());
+  EXPECT_GE(punches, 20) << last;
+  EXPECT_NE(last.find("; screenshots in " + fs::absolute(dir / "shots").string()), std::string::npos) << last;
   EXPECT_TRUE(fs::exists(dir / "shots" / "level_page.png"));
   EXPECT_TRUE(fs::exists(dir / "shots" / "result_panel.png"));
   EXPECT_EQ(text.find("[E]"), std::string::npos) << text;

@@ -90,9 +90,11 @@ TEST_F(AmbienceTest, AShortCycleRestartsAboutEveryTenthOfASecond) {
     h.e().frame(0.01);
     if (!holder) break;
     float now = intensity(b);
-    if (now < previous) restarts.push_back(h.e().time().time - activatedAt - 0.01);
-    // The frame that starts a new cycle reads the curve just past its end.
-    if (now < previous) EXPECT_FLOAT_EQ(previous, 1);
+    if (now < previous) {
+      restarts.push_back(h.e().time().time - activatedAt - 0.01);
+      // The frame that starts a new cycle reads the curve just past its end.
+      EXPECT_FLOAT_EQ(previous, 1);
+    }
     previous = now;
   }
   ASSERT_EQ(restarts.size(), 2u) << "two restarts within the 0.3 s life";

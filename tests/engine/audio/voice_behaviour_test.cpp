@@ -2,6 +2,8 @@
 // answer isPlaying as the loopback device (real mixing) does, so headless runs match.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "engine/audio/null_audio_device.h"
@@ -15,6 +17,8 @@ struct DeviceKind {
   const char* name;
   std::function<std::unique_ptr<AudioDevice>(const std::filesystem::path&)> open;
 };
+// Test names and listings show the case by its name, not as bytes.
+void PrintTo(const DeviceKind& c, std::ostream* os) { *os << c.name; }
 
 class VoiceBehaviour : public ::testing::TestWithParam<DeviceKind> {
  protected:

@@ -1,6 +1,8 @@
 // Bodies falling, resting, sleeping; handles; bad definitions.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -22,6 +24,8 @@ struct DropCase {
   bool ccd;
   bool rests;  // false: the fixture is fast enough to tunnel without CCD
 };
+// Test names and listings show the case by its name, not as bytes.
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class FallingBoxTest : public ::testing::TestWithParam<DropCase> {};
 

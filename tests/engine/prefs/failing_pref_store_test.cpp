@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include "engine/prefs/memory_pref_store.h"
@@ -26,6 +28,8 @@ struct Mode {
   std::function<void(FailingPrefStore&)> turnOn;
   bool getsFail, setsFail, othersFail;
 };
+// Test names and listings show the case by its name, not as bytes.
+void PrintTo(const Mode& c, std::ostream* os) { *os << c.name; }
 
 class FailingPrefStoreModes : public ::testing::TestWithParam<Mode> {};
 

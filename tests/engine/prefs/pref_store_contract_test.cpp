@@ -1,6 +1,8 @@
 // What every store promises, checked against each kind of store.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <functional>
 #include <memory>
@@ -20,6 +22,8 @@ struct StoreKind {
   std::string name;
   std::function<std::unique_ptr<PrefStore>(const prefs_test::TempDir&, engine::Log&)> make;
 };
+// Test names and listings show the case by its name, not as bytes.
+void PrintTo(const StoreKind& c, std::ostream* os) { *os << c.name; }
 
 class PrefStoreContract : public ::testing::TestWithParam<StoreKind> {
  protected:

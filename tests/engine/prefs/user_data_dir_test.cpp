@@ -1,6 +1,8 @@
 #include "engine/prefs/user_data_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <stdlib.h>
 
 #include <optional>
@@ -12,6 +14,8 @@ namespace fs = std::filesystem;
 struct DirCase {
   std::string name, xdg, home, expected;
 };
+// Test names and listings show the case by its name, not as bytes.
+void PrintTo(const DirCase& c, std::ostream* os) { *os << c.name; }
 
 class UserDataDirChoice : public ::testing::TestWithParam<DirCase> {};
 
