@@ -41,6 +41,7 @@ class TouchMarkerLayer final : public engine::SceneLayer {
 };
 
 struct ReplayWindow {
+  explicit ReplayWindow(engine::GlContext& c) : context(c) {}
   engine::GlContext& context;
   std::unique_ptr<GameView> view;
   TouchMarkerLayer marker;
@@ -105,7 +106,7 @@ int runReplayWindow(const std::filesystem::path& record, ScenarioOptions options
     out << "knockabout: no display (" << why << "); playing the record headless instead\n";
     return runScenario(record, std::move(options), out);
   }
-  ReplayWindow window{*context};
+  ReplayWindow window(*context);
   int code = runScenario(record, std::move(options), out, [&](ScenarioSession& s) {
     s.extension<ReplayHooks>().afterStep = [&](ScenarioSession& session, double dt) { window.afterStep(session, dt); };
   });

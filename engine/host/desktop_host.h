@@ -26,7 +26,7 @@ struct DesktopHostSettings {
   double toastSeconds = 2;
   double noticeSeconds = 2;  // real time a store-page notice stays
   // The native ad the desktop answers with (the host's reply string); none: no answer.
-  std::string nativeReply;
+  std::string nativeReply{};
 };
 
 // What one of the host's static methods does on a desktop (beyond its log line).
