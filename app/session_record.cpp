@@ -62,7 +62,10 @@ std::string exactNumber(float value) { return shortest(value); }
 
 std::string scenarioArgument(std::string_view text) {
   if (!text.empty() && text.find_first_of(" \t") == std::string_view::npos) return std::string(text);
-  return "\"" + std::string(text) + "\"";
+  std::string quoted;  // built by appending: GCC 12 misreads "x" + temporary as an overlapping copy
+  quoted.reserve(text.size() + 2);
+  quoted.append(1, '"').append(text).append(1, '"');
+  return quoted;
 }
 
 SessionRecorder::SessionRecorder(fs::path file, const SessionStart& start) : file_(std::move(file)) {

@@ -60,7 +60,10 @@ TEST(GameRun, AFileStoreKeepsTheProgressForTheNextRun) {
 TEST(GameRun, AnAudioCaptureThatCannotBeWrittenRefusesTheRun) {
   fs::path bad = scratch("capture") / "no" / "such" / "folder" / "out.wav";
   try {
-    GameRun run({.contentRoot = KA_CONTENT_DIR, .audioCapture = bad});
+    GameRunOptions options;  // named: GCC 12 warns about a braced temporary destroyed by the throw
+    options.contentRoot = KA_CONTENT_DIR;
+    options.audioCapture = bad;
+    GameRun run(std::move(options));
     FAIL() << "the run was made";
   } catch (const GameRunError& e) {
     EXPECT_NE(std::string(e.what()).find("cannot capture audio"), std::string::npos) << e.what();
