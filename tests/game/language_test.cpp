@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ad_harness.h"
+#include "game_harness.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -181,6 +182,18 @@ TEST_F(LanguageTest, AHostThatCannotSayItsLanguageStopsTheCreationButTextsAreSti
   engine::ui::Text& player = label("Player");
   manager->changeText();
   EXPECT_EQ(player.text, "玩家");
+}
+
+TEST(LanguageManagerInTheGame, TheBootSceneMakesItBesideTheAdManagerAndItOutlivesTheSceneLoad) {
+  GameHarness g;
+  g.boot();
+  g.frames(2);
+  ASSERT_NE(g.e().findPath("/GameManager"), nullptr) << "the level scene is loaded";
+  LanguageManager* manager = LanguageManager::_instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(&manager->object(), g.e().findPath("/LanguageManager"));
+  EXPECT_NE(g.e().findPath("/ADManager"), nullptr);
+  EXPECT_EQ(LanguageManager::getLanguageType(), LanguageManager::kEnglish) << "the shipped scenes are overseas";
 }
 
 }  // namespace

@@ -75,10 +75,10 @@ TEST_F(JniGameTest, TheSkipButtonsRewardedVideoPlayedByTheJavaHostSkipsTheLevel)
       << out;
   // What the Java host was asked, from the first query to the toasts of the video's answers.
   Lines calls = jnitest::takeCalls();
-  Lines want = {"activity.getGGtype() -> 1", "showBanner()", "showInsert()", "showVideo()",
+  Lines want = {"activity.getGGtype() -> 1", "activity.getLanguageType() -> 2", "showBanner()", "showInsert()", "showVideo()",
                 "androidToast(\"Watch the full video for a reward\")", "androidToast(\"Reward for success\")"};
-  Lines firstSix(calls.begin(), calls.begin() + std::min<std::size_t>(calls.size(), want.size()));
-  EXPECT_EQ(firstSix, want);
+  Lines first(calls.begin(), calls.begin() + std::min<std::size_t>(calls.size(), want.size()));
+  EXPECT_EQ(first, want);
 }
 
 TEST_F(JniGameTest, AJavaExceptionInTheAdTypeQueryTakesTheSamePathAsAFailingRecordingHost) {
