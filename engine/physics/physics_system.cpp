@@ -502,7 +502,7 @@ void PhysicsSystem::deliver(const Side& self, const Side& other, Vec3 point, Vec
       if (!alive || o->destroyPending() || !o->activeInHierarchy()) return;
       Component* c = o->components()[i].get();
       if (!c->awoken()) continue;
-      engine_.guarded([&] { c->onCollisionEnter(collision); });
+      engine_.guarded(*c, [&] { c->onCollisionEnter(collision); });
     }
   };
   callAll(self.bodyObject);

@@ -115,7 +115,7 @@ void Engine::attachComponent(SceneObject& object, Component& c) {
     awakeComponent(c);
     if (object.activeInHierarchy() && c.enabled_ && !c.enableCalled_ && !c.destroyed_) {
       c.enableCalled_ = true;
-      guarded([&] { c.onEnable(); });
+      guarded(c, [&] { c.onEnable(); });
     }
   }
 }
@@ -127,7 +127,7 @@ void Engine::awakeComponent(Component& c) {
     c.behaviourIndex_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(&c);
   }
-  guarded([&] { c.awake(); });
+  guarded(c, [&] { c.awake(); });
 }
 
 template <typename Fn>
@@ -157,7 +157,7 @@ void Engine::activateTree(SceneObject& o) {
     if (!stillWaking()) return;
     if (c->enabled_ && !c->enableCalled_ && !c->destroyed_) {
       c->enableCalled_ = true;
-      guarded([&] { c->onEnable(); });
+      guarded(*c, [&] { c->onEnable(); });
       if (!stillWaking()) return;
     }
   }
@@ -175,7 +175,7 @@ void Engine::deactivateTree(SceneObject& o) {
     scheduler_->stopAll(*c);
     if (c->enableCalled_) {
       c->enableCalled_ = false;
-      guarded([&] { c->onDisable(); });
+      guarded(*c, [&] { c->onDisable(); });
       if (!stillSleeping()) return;
     }
   }
@@ -198,11 +198,11 @@ void Engine::onComponentEnabledChanged(Component& c) {
     awakeComponent(c);
     if (!c.enableCalled_ && c.object_->activeInHierarchy()) {
       c.enableCalled_ = true;
-      guarded([&] { c.onEnable(); });
+      guarded(c, [&] { c.onEnable(); });
     }
   } else if (c.enableCalled_) {
     c.enableCalled_ = false;
-    guarded([&] { c.onDisable(); });
+    guarded(c, [&] { c.onDisable(); });
   }
 }
 
@@ -227,9 +227,9 @@ void Engine::destroyComponentNow(Component& c) {
   scheduler_->stopAll(c);
   if (c.enableCalled_) {
     c.enableCalled_ = false;
-    guarded([&] { c.onDisable(); });
+    guarded(c, [&] { c.onDisable(); });
   }
-  if (c.awoken_) guarded([&] { c.onDestroy(); });
+  if (c.awoken_) guarded(c, [&] { c.onDestroy(); });
   c.destroyed_ = true;
   scheduler_->dropOwner(c);
   if (c.behaviourIndex_ >= 0) {
@@ -324,6 +324,7 @@ SceneObject& Engine::instantiateAt(const SceneObject& original, Transform* paren
     dst.tag_ = src.tag_;
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
+    dst.sourceFile_ = src.sourceFile_;
     map.objects[&src] = &dst;
     for (std::size_t i = 0; i < src.components_.size(); ++i) {
       const Component& sc = *src.components_[i];
@@ -536,7 +537,7 @@ void Engine::runFixedSteps() {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
       Component* c = behaviours_[i];
-      if (c && c->enableCalled_ && c->started_) guarded([&] { c->fixedUpdate(); });
+      if (c && c->enableCalled_ && c->started_) guarded(*c, [&] { c->fixedUpdate(); });
     }
     scheduler_->runFixedStepRoutines();
     for (auto& s : systems_) guarded([&] { s->onFixedStep(); });
@@ -557,13 +558,13 @@ void Engine::runStartsAndUpdates() {
     Component* c = behaviours_[i];
     if (c && c->enableCalled_ && !c->started_) {
       c->started_ = true;
-      guarded([&] { c->start(); });
+      guarded(*c, [&] { c->start(); });
     }
   }
   std::size_t n = behaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = behaviours_[i];
-    if (c && c->enableCalled_ && c->started_) guarded([&] { c->update(); });
+    if (c && c->enableCalled_ && c->started_) guarded(*c, [&] { c->update(); });
   }
 }
 
@@ -607,6 +608,53 @@ void Engine::frame(double dt) {
   }
   for (auto& s : systems_) guarded([&] { s->onFrameEnd(); });
   currentEngine = saved ? saved : this;
+}
+
+std::string Engine::describeNullReference(const NullReferenceError& e, const Component* who) const {
+  // The component whose field the empty handle is: the callee first, then every component.
+  const Component* holder = nullptr;
+  std::string field;
+  if (e.handle) {
+    auto holds = [&](const Component& c) {
+      const TypeInfo* t = c.type_ ? c.type_ : registry_.of(c);
+      if (!t || !t->locate) return false;
+      RefLocator locator(e.handle);
+      t->locate(const_cast<Component&>(c), locator);
+      if (!locator.found) return false;
+      holder = &c;
+      field = *locator.found;
+      return true;
+    };
+    if (!who || !holds(*who)) {
+      for (const auto& o : objects_) {
+        if (!o) continue;
+        bool done = false;
+        for (const auto& c : o->components_)
+          if ((done = holds(*c))) break;
+        if (done) break;
+      }
+    }
+  }
+  if (!holder) holder = who;
+  if (!holder) return e.what();
+  const SceneObject& o = holder->object();
+  std::string line;
+  if (!o.sourceFile().empty()) {
+    line += o.sourceFile();
+    line += ": ";
+  }
+  line += o.path();
+  line += ": ";
+  line += holder->typeName();
+  if (!field.empty()) {
+    line += ": field '";
+    line += field;
+    line += "'";
+  }
+  line += ": ";
+  line += e.what();
+  if (!field.empty()) line += e.targetDestroyed ? " (its object was destroyed)" : " (the field is not set)";
+  return line;
 }
 
 }  // namespace engine

@@ -161,17 +161,17 @@ class Engine {
   }
 
   // Runs one engine-boundary call: a failure is logged as one error line and the frame goes on.
+  // An empty handle reached through a component's field is named by its file, object path,
+  // component and field.
   template <typename Fn>
   void guarded(Fn&& fn) {
-    ++callDepth_;
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      log_.error(e.what());
-    } catch (...) {
-      log_.error("unknown failure");
-    }
-    --callDepth_;
+    guardedCall(nullptr, fn);
+  }
+  // The same for a call into `who`: an empty handle that is none of the fields is told as
+  // reached from `who`.
+  template <typename Fn>
+  void guarded(const Component& who, Fn&& fn) {
+    guardedCall(&who, fn);
   }
 
   // Calls a registered operation by name and gives back what it returned, as text; throws
@@ -185,6 +185,22 @@ class Engine {
   friend class Transform;
   friend class Component;
   friend struct LoaderAccess;
+
+  template <typename Fn>
+  void guardedCall(const Component* who, Fn& fn) {
+    ++callDepth_;
+    try {
+      fn();
+    } catch (const NullReferenceError& e) {
+      log_.error(describeNullReference(e, who));
+    } catch (const std::exception& e) {
+      log_.error(e.what());
+    } catch (...) {
+      log_.error("unknown failure");
+    }
+    --callDepth_;
+  }
+  std::string describeNullReference(const NullReferenceError& e, const Component* who) const;
 
   // ---- used by scene objects and the loader ----
   void attachComponent(SceneObject& object, Component& component);

@@ -11,9 +11,11 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -326,6 +328,69 @@ void copyFields(T& from, T& to) {
   FieldAssigner assign(source.values);
   to.fields(assign);
 }
+
+// ---- finding a handle among the fields ----
+// The field (like "roles[2]" or "curve.target") that is the handle at `handle`: how the engine
+// boundary names the field an empty handle was reached through.
+class RefLocator {
+ public:
+  explicit RefLocator(const void* handle) : handle_(handle) {}
+
+  template <typename T>
+  void operator()(const char* name, T& value) {
+    if (!found) look(value, name);
+  }
+
+  std::optional<std::string> found;
+
+ private:
+  template <typename T>
+  void look(T& value, std::string path) {
+    if constexpr (IsRef<T>::value) {
+      if (static_cast<const void*>(&value) == handle_) found = std::move(path);
+    } else if constexpr (IsVector<T>::value) {
+      for (std::size_t i = 0; i < value.size() && !found; ++i) {
+        std::string element = path;
+        element += '[';
+        element += std::to_string(i);
+        element += ']';
+        look(value[i], std::move(element));
+      }
+    } else if constexpr (HasFields<T> && !std::is_arithmetic_v<T>) {
+      RefLocator inner(handle_);
+      value.fields(inner);
+      if (inner.found) {
+        path += '.';
+        path += *inner.found;
+        found = std::move(path);
+      }
+    }
+  }
+
+  const void* handle_;
+};
+
+// Whether the top-level field `name` is a handle and is set: the loader's check of the
+// references a type declares it cannot do without.
+class RefProbe {
+ public:
+  explicit RefProbe(std::string_view name) : name_(name) {}
+
+  template <typename T>
+  void operator()(const char* name, T& value) {
+    if (name_ != name) return;
+    found = true;
+    if constexpr (IsRef<T>::value) {
+      isRef = true;
+      isSet = static_cast<bool>(value);
+    }
+  }
+
+  bool found = false, isRef = false, isSet = false;
+
+ private:
+  std::string_view name_;
+};
 
 // ---- remapping handles inside a clone ----
 class RefRemapper {

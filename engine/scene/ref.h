@@ -8,10 +8,17 @@
 namespace engine {
 
 // Raised when game code reaches through an empty handle. The engine boundary catches it and
-// logs one error line, as it does for every failure escaping a lifecycle call.
+// logs one error line, as it does for every failure escaping a lifecycle call; a handle that
+// raises it gives its own address, so that the boundary can name the field it is (and the
+// component, object and file that hold it).
 struct NullReferenceError : std::runtime_error {
-  explicit NullReferenceError(const std::string& what = "NullReferenceException: Object reference not set to an instance of an object")
-      : std::runtime_error(what) {}
+  static constexpr const char* kText = "NullReferenceException: Object reference not set to an instance of an object";
+  explicit NullReferenceError(const std::string& what = kText) : std::runtime_error(what) {}
+  NullReferenceError(const void* handle, bool targetDestroyed)
+      : std::runtime_error(kText), handle(handle), targetDestroyed(targetDestroyed) {}
+
+  const void* handle = nullptr;  // the empty handle, when it raised this itself
+  bool targetDestroyed = false;  // it was set, and its target has been destroyed since
 };
 
 // Base of everything a handle can point at: a life token that dies with the object.
@@ -43,7 +50,7 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const {
     T* p = get();
-    if (!p) throw NullReferenceError();
+    if (!p) throw NullReferenceError(this, ptr_ != nullptr);
     return p;
   }
   T& operator*() const { return *operator->(); }

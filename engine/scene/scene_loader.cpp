@@ -1,9 +1,11 @@
 #include "engine/scene/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/content/content_store.h"
 #include "engine/scene/engine.h"
@@ -15,6 +17,7 @@ using json = nlohmann::json;
 
 struct LoaderAccess {
   static void setActiveSelf(SceneObject& o, bool v) { o.activeSelf_ = v; }
+  static void setSourceFile(SceneObject& o, std::shared_ptr<const std::string> file) { o.sourceFile_ = std::move(file); }
   static auto& components(SceneObject& o) { return o.components_; }
   static void setType(Component& c, const TypeInfo* t) { c.type_ = t; }
   static void setEnabled(Component& c, bool v) { c.enabled_ = v; }
@@ -31,7 +34,15 @@ const json& docJson(const SceneDocument& d) { return *static_cast<const json*>(d
 
 struct FileContext {
   std::filesystem::path file;
+  std::shared_ptr<const std::string> label;  // the file's name, kept by the objects it describes
   SceneObject* root = nullptr;
+};
+
+// A component read from a file, for the check of its required handles once all are resolved.
+struct ReadComponent {
+  Component* component;
+  FileContext* ctx;
+  std::string where;
 };
 
 struct PendingRef {
@@ -182,6 +193,8 @@ class Builder {
   Scene& scene;
   std::vector<SceneObject*> built;
   std::vector<PendingRef> refs;
+  std::vector<ReadComponent> readComponents;
+  std::unordered_set<const Component*> readComponentSet;
   std::vector<std::unique_ptr<FileContext>> contexts;
   std::map<std::string, std::shared_ptr<const json>> prefabCache;
   const SceneDocument::Files* preparsed = nullptr;
@@ -193,6 +206,7 @@ class Builder {
 
   FileContext& newContext(std::filesystem::path file) {
     contexts.push_back(std::make_unique<FileContext>());
+    contexts.back()->label = std::make_shared<const std::string>(file.string());
     contexts.back()->file = std::move(file);
     return *contexts.back();
   }
@@ -275,6 +289,7 @@ class Builder {
       if (built.size() >= kMaxObjectsPerFile)
         fail(ctx, where, "more than " + std::to_string(kMaxObjectsPerFile) + " objects (prefabs that hold each other many times?)");
       o = &LoaderAccess::newObject(engine, name, parent, scene);
+      LoaderAccess::setSourceFile(*o, ctx.label);
       built.push_back(o);
       if (!ctx.root) ctx.root = o;
       applyObject(*o, j, ctx, where);
@@ -354,6 +369,9 @@ class Builder {
   void readFields(Component& c, const json& j, FileContext& ctx, const std::string& where,
                   std::initializer_list<const char*> extra) {
     const TypeInfo* t = engine.registry().of(c);
+    // The first file to describe a component is the one to name when a required handle is
+    // left unset (a placing file may still set it; the check waits until all are read).
+    if (readComponentSet.insert(&c).second) readComponents.push_back({&c, &ctx, where});
     JsonFieldReader r(*this, j, ctx, where);
     if (t && t->read) t->read(c, r);
     r.checkAllConsumed(extra);
@@ -400,6 +418,23 @@ class Builder {
       SceneObject* o = resolvePath(p);
       if (!o) fail(*p.ctx, p.where, "no object at '" + p.path + "'");
       if (!p.assign(o)) fail(*p.ctx, p.where, "object '" + p.path + "' has no component of the wanted type");
+    }
+  }
+
+  // A handle its type cannot do without, left out of the file (or null), is refused here rather
+  // than found empty in play.
+  void checkRequiredRefs() {
+    for (const ReadComponent& rc : readComponents) {
+      const TypeInfo* t = engine.registry().of(*rc.component);
+      if (!t || !t->probe) continue;
+      for (const TypeInfo* ti = t; ti; ti = ti->base) {
+        for (const std::string& name : ti->requiredRefs) {
+          RefProbe probe(name);
+          t->probe(*rc.component, probe);
+          if (probe.isRef && !probe.isSet)
+            fail(*rc.ctx, rc.where, "field '" + name + "': required, and not set to an object");
+        }
+      }
     }
   }
 };
@@ -473,6 +508,7 @@ std::vector<SceneObject*> SceneLoader::buildDetached(Engine& engine, const Scene
       b.buildObject(j, parent, ctx, "");
     }
     b.resolveRefs();
+    b.checkRequiredRefs();
   } catch (...) {
     // Free what was built; nothing of it was ever woken.
     for (auto it = b.built.rbegin(); it != b.built.rend(); ++it) {

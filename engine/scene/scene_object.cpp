@@ -56,4 +56,9 @@ std::string SceneObject::path() const {
   return p;
 }
 
+const std::string& SceneObject::sourceFile() const {
+  static const std::string none;
+  return sourceFile_ ? *sourceFile_ : none;
+}
+
 }  // namespace engine

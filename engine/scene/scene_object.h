@@ -69,6 +69,8 @@ class SceneObject : public Lifetime {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // The path from its scene's root, like "/LevelRoot/Level_3".
   std::string path() const;
+  // The scene or prefab file that describes it (a clone's: its original's); empty when made in code.
+  const std::string& sourceFile() const;
 
  private:
   friend class Engine;
@@ -85,6 +87,7 @@ class SceneObject : public Lifetime {
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  std::shared_ptr<const std::string> sourceFile_;  // shared by the objects of one file
   std::size_t poolIndex_ = 0;
 };
 

@@ -23,6 +23,8 @@ namespace engine {
 class FieldReader;
 class FieldPrinter;
 class RefRemapper;
+class RefLocator;
+class RefProbe;
 
 // Arguments of a named operation as text; converted by the operation's binding.
 class OpArgs {
@@ -83,6 +85,10 @@ struct TypeInfo {
   std::function<void(Component&, FieldReader&)> read;
   std::function<void(Component&, FieldPrinter&)> print;
   std::function<void(Component&, RefRemapper&)> remap;
+  std::function<void(Component&, RefLocator&)> locate;
+  std::function<void(Component&, RefProbe&)> probe;
+  // Handle fields a scene file must set (to an object): checked when the file is loaded.
+  std::vector<std::string> requiredRefs;
   std::function<bool(const Component&)> isInstance;
   std::map<std::string, Operation, std::less<>> operations;
 
@@ -157,6 +163,9 @@ class TypeBuilder {
     };
     return *this;
   }
+  // Handle fields without which the type cannot work: a scene file that leaves one unset is
+  // refused with its file, object path and field. Names are checked here, when written.
+  TypeBuilder& required(std::initializer_list<const char*> names);
   const TypeInfo& info() const { return info_; }
 
  private:
@@ -185,6 +194,19 @@ OpResult TypeBuilder<T>::callConverted(const OpArgs& a, std::index_sequence<I...
   }
 }
 
+template <typename T>
+TypeBuilder<T>& TypeBuilder<T>::required(std::initializer_list<const char*> names) {
+  static_assert(HasFields<T>, "a type without fields has no handle fields to require");
+  T probeTarget;
+  for (const char* n : names) {
+    RefProbe p(n);
+    probeTarget.fields(p);
+    if (!p.isRef) throw std::logic_error(info_.name + ": required field '" + n + "' is no handle field of the type");
+    info_.requiredRefs.emplace_back(n);
+  }
+  return *this;
+}
+
 template <typename T, typename Base>
 TypeBuilder<T> TypeRegistry::add(std::string name) {
   TypeInfo& info = insert(std::move(name), std::type_index(typeid(T)));
@@ -204,6 +226,8 @@ TypeBuilder<T> TypeRegistry::add(std::string name) {
     info.read = [](Component& c, FieldReader& r) { static_cast<T&>(c).fields(r); };
     info.print = [](Component& c, FieldPrinter& p) { static_cast<T&>(c).fields(p); };
     info.remap = [](Component& c, RefRemapper& m) { static_cast<T&>(c).fields(m); };
+    info.locate = [](Component& c, RefLocator& l) { static_cast<T&>(c).fields(l); };
+    info.probe = [](Component& c, RefProbe& p) { static_cast<T&>(c).fields(p); };
   }
   info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   return TypeBuilder<T>(info);

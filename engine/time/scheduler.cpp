@@ -110,10 +110,14 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
 void Scheduler::resume(RoutineState& s) {
   s.wait = WaitKind::Running;
   s.running = true;
-  engine_.guarded([&] {
+  auto step = [&] {
     s.leaf.resume();
     if (s.root.promise().done && s.root.promise().error) std::rethrow_exception(s.root.promise().error);
-  });
+  };
+  if (s.owner && !s.ownerLife.expired())
+    engine_.guarded(*s.owner, step);
+  else
+    engine_.guarded(step);
   s.running = false;
   if (s.root.promise().done || s.stopRequested) finish(s);
 }
@@ -254,7 +258,7 @@ void Scheduler::runDelayedCalls() {
       c.cancelled = true;
     Component* owner = c.owner;
     std::string op = c.operation;  // the call may schedule more and move the vector
-    engine_.guarded([&] { engine_.callOperation(*owner, op); });
+    engine_.guarded(*owner, [&] { engine_.callOperation(*owner, op); });
   }
   std::erase_if(calls_, [](const DelayedCall& c) { return c.cancelled; });
 }

@@ -138,7 +138,7 @@ void UiSystem::handleTouch(const Touch& touch) {
       if (p) {
         bool over = touch.phase == TouchPhase::Ended && under == p;
         // A failing binding is logged here, as at every engine boundary; the pointer goes on.
-        engine_.guarded([&] { p->pointerUp(over); });
+        engine_.guarded(*p, [&] { p->pointerUp(over); });
       }
       break;
     }

@@ -35,6 +35,7 @@ bool isInteger(const std::string& s) {
 void registerGameplayTypes(engine::TypeRegistry& r) {
   using engine::OpArgs;
   r.add<GameManager_ZAP>("GameManager_ZAP")
+      .required({"levelRoot", "levelPage", "gamePage", "punch", "fist", "stick"})
       .op("roleGotHit", &GameManager_ZAP::roleGotHit)
       .op("JudgeEnd", &GameManager_ZAP::JudgeEnd)
       .op("Skilp", &GameManager_ZAP::Skilp)

@@ -121,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {"type": "ParticleEffect", "burstCount": 2147483647}]}]})",
                    "stage.json",
                    {"/Spark", "ParticleEffect: field 'burstCount'"}},
+        BadContent{"GameManagerWithoutItsLevelRoot",
+                   {{"prefabs/manager.json", R"({"name": "GameManager", "components": [
+                       {"type": "GameManager_ZAP", "clickableLayer": 1}]})"}},
+                   R"({"objects": [{"prefab": "prefabs/manager.json"}]})",
+                   "prefabs/manager.json",
+                   {"/GameManager", "GameManager_ZAP: field 'levelRoot'", "required"}},
         BadContent{"PrefabsHoldingEachOtherTwice",
                    doublingChain(),
                    R"({"objects": [{"prefab": "prefabs/chain_0.json"}]})",

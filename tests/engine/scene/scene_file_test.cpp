@@ -3,8 +3,6 @@
 
 #include <fstream>
 
-#include <fstream>
-
 #include "engine/scene/scene_loader.h"
 #include "scene_test_support.h"
 
@@ -95,6 +93,87 @@ TEST_F(SceneFileTest, MalformedFilesAreRefusedNamingFileObjectAndFieldAndLeaveNo
       EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
     }
     EXPECT_EQ(e->objectCount(), before) << c.text;
+  }
+}
+
+// An empty handle reached in play is told with the file that describes the object, the object
+// path, the component and the field, whatever the call that reached it.
+TEST_F(SceneFileTest, AnEmptyHandleInPlayNamesTheFileTheObjectTheComponentAndTheField) {
+  write("prefabs/pair.json", R"({"name": "Pair", "children": [
+    {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+    {"name": "B", "components": [{"type": "Probe", "label": "b", "peer": "Gone"}]},
+    {"name": "Gone", "components": [{"type": "Probe", "label": "gone"}]}]})");
+  write("scenes/Main.json", R"({"objects": [{"name": "Menu", "children": [{"prefab": "prefabs/pair.json"}]}]})");
+  e->loadSceneNow("Main");
+  CaptureSink log;
+  e->log().addSink(&log);
+  const std::string prefab = (dir / "prefabs/pair.json").string();
+  e->destroy(e->findPath("/Menu/Pair/Gone"));
+  e->frame(0.1);
+  struct Case {
+    const char* object;
+    const char* operation;
+    std::string line;
+  } cases[] = {
+      // the field left out of the file: through a delayed call
+      {"/Menu/Pair/A", "PingPeer",
+       prefab + ": /Menu/Pair/A: Probe: field 'peer': " + NullReferenceError::kText + " (the field is not set)"},
+      // set in the file, its object destroyed since
+      {"/Menu/Pair/B", "PingPeer",
+       prefab + ": /Menu/Pair/B: Probe: field 'peer': " + NullReferenceError::kText + " (its object was destroyed)"},
+      // none of the fields: the component called
+      {"/Menu/Pair/A", "FailEmpty", prefab + ": /Menu/Pair/A: Probe: " + NullReferenceError::kText},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    e->findPath(c.object)->getComponent<Probe>()->invoke(c.operation, 0);
+    e->frame(0.1);
+    ASSERT_EQ(log.lines.size(), 1u) << c.operation;
+    EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+    EXPECT_EQ(log.lines[0].text, c.line);
+  }
+  // The same from a clone made in play: it keeps its original's file.
+  SceneObject& clone = e->instantiate(*e->findPath("/Menu/Pair/A"));
+  log.clear();
+  clone.getComponent<Probe>()->invoke("PingPeer", 0);
+  e->frame(0.1);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].text.rfind(prefab + ": /A: Probe: field 'peer'", 0), 0u) << log.lines[0].text;
+  e->log().removeSink(&log);
+}
+
+// A type may declare the handles it cannot do without: a file that leaves one out (or null) is
+// refused when it loads; one set by the file that places the prefab is enough.
+TEST_F(SceneFileTest, RequiredHandlesLeftUnsetAreRefusedAtLoad) {
+  struct Needy : Probe {};
+  e->registry().add<Needy>("Needy").required({"target"});
+  struct Counted : Probe {};
+  EXPECT_THROW(e->registry().add<Counted>("Counted").required({"counter"}), std::logic_error)
+      << "only handle fields can be required";
+  write("prefabs/needy.json", R"({"name": "N", "components": [{"type": "Needy"}], "children": [{"name": "T"}]})");
+  struct Case {
+    const char* scene;
+    const char* faultyFile;  // empty: accepted
+  } cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Needy", "peer": null}]}]})", "scenes/Bad.json"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Needy", "target": null}]}]})", "scenes/Bad.json"},
+      {R"({"objects": [{"prefab": "prefabs/needy.json"}]})", "prefabs/needy.json"},
+      {R"({"objects": [{"prefab": "prefabs/needy.json", "components": [{"type": "Needy", "target": "/N/T"}]}]})", ""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Needy", "target": "/A"}]}]})", ""},
+  };
+  for (const Case& c : cases) {
+    write("scenes/Bad.json", c.scene);
+    std::size_t before = e->objectCount();
+    try {
+      e->loadSceneNow("Bad");
+      EXPECT_STREQ(c.faultyFile, "") << "accepted: " << c.scene;
+    } catch (const SceneFileError& err) {
+      std::string what = err.what();
+      EXPECT_NE(std::string(c.faultyFile), "") << what;
+      EXPECT_NE(what.find(c.faultyFile), std::string::npos) << what;
+      EXPECT_NE(what.find(": Needy: field 'target': required"), std::string::npos) << what;
+      EXPECT_EQ(e->objectCount(), before) << c.scene;
+    }
   }
 }
 

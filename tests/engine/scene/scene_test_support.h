@@ -37,6 +37,10 @@ class Probe : public Component {
   void onDestroy() override { log("destroy"); }
   void Ping() { log("ping"); }
   void Fail() { throw std::runtime_error("probe failed"); }
+  // Reaches through its handle field, as game code does.
+  void PingPeer() { peer->Ping(); }
+  // An empty handle of its own making, none of its fields.
+  void FailEmpty() { throw NullReferenceError(); }
 
  private:
   void log(const char* what) {
@@ -45,7 +49,12 @@ class Probe : public Component {
 };
 
 inline void registerProbe(Engine& e) {
-  e.registry().add<Probe>("Probe").op("Ping", &Probe::Ping).op("Fail", &Probe::Fail);
+  e.registry()
+      .add<Probe>("Probe")
+      .op("Ping", &Probe::Ping)
+      .op("Fail", &Probe::Fail)
+      .op("PingPeer", &Probe::PingPeer)
+      .op("FailEmpty", &Probe::FailEmpty);
 }
 
 }  // namespace engine::testing
