@@ -190,6 +190,63 @@ def hand():
     return p
 
 
+def icon_button(background):
+    """A round-cornered square button face for a page's icon buttons."""
+    p = Picture(120, 120)
+    p.fill(box(60, 62, 116, 116, 30), colour('#0d1322', 120))   # shadow
+    p.fill(box(60, 58, 116, 112, 30), colour(background))
+    p.fill(outline(box(60, 58, 116, 112, 30), 4), colour('#ffffff', 70))
+    return p
+
+
+def more_games():
+    """Four tiles: more games from the same maker."""
+    p = icon_button('#e0873a')
+    for cx, cy, ink in ((42, 40, '#ffffff'), (78, 40, '#ffe0b2'), (42, 76, '#ffe0b2'), (78, 76, '#ffffff')):
+        p.fill(box(cx, cy, 28, 28, 7), colour(ink))
+    return p
+
+
+def privacy():
+    """A shield with a tick: the privacy policy."""
+    p = icon_button('#4f7cc4')
+    # the shield: a rounded top over a point, the point's sides running on from the top's sides
+    point = lambda x, y: max(((abs(x - 60) - 28) * 36 + (y - 50) * 28) / 45.6, 50 - y)
+    p.fill(union(box(60, 42, 56, 40, 10), point), colour('#ffffff'))
+    p.fill(stroke(46, 56, 56, 66, 7), colour('#4f7cc4'))
+    p.fill(stroke(56, 66, 76, 44, 7), colour('#4f7cc4'))
+    return p
+
+
+def game_centre():
+    """A game pad: the store's game centre."""
+    p = icon_button('#8e5cc2')
+    pad = union(box(60, 62, 80, 40, 20), disc(34, 70, 16), disc(86, 70, 16))
+    p.fill(pad, colour('#ffffff'))
+    p.fill(box(38, 60, 18, 6, 2), colour('#8e5cc2'))
+    p.fill(box(38, 60, 6, 18, 2), colour('#8e5cc2'))
+    p.fill(disc(80, 56, 5), colour('#e53935'))
+    p.fill(disc(88, 66, 5), colour('#43a047'))
+    return p
+
+
+def reward_dot():
+    """The small red dot that says a reward is waiting."""
+    p = Picture(40, 40)
+    p.fill(disc(20, 20, 18), colour('#ffffff'))
+    p.fill(disc(20, 20, 14), colour('#e53935'))
+    return p
+
+
+def video_mark():
+    """A film frame with a play triangle: watching a video pays for this button."""
+    p = Picture(64, 48)
+    p.fill(box(32, 24, 60, 44, 8), colour('#263238'))
+    # the triangle: right of x = 24, inside the two sides that meet at (44, 24)
+    p.fill(lambda x, y: max(24 - x, (abs(y - 24) * 20 + (x - 44) * 12) / 23.3), colour('#ffd54f'))
+    return p
+
+
 SPRITES = {
     'setting_bg_level': lambda: panel(800, 700, '#3b4a6b'),
     'setting_bg_game': lambda: panel(800, 1000, '#6b4a3b'),
@@ -202,6 +259,11 @@ SPRITES = {
     'level_group_3': lambda: group_picture('#8e5cc2', '#311a4d'),
     'aim': aim,
     'hand': hand,
+    'btn_more': more_games,
+    'btn_privacy': privacy,
+    'btn_gamecenter': game_centre,
+    'reward_dot': reward_dot,
+    'video_mark': video_mark,
 }
 
 

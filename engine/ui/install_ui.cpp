@@ -15,7 +15,10 @@
 namespace engine::ui {
 
 void registerUiTypes(TypeRegistry& r) {
-  r.add<RectTransform>("RectTransform");
+  // Buttons bind to this to open or close a part of a screen (a dialog's close button).
+  r.add<RectTransform>("RectTransform").op("SetActive", [](RectTransform& t, const OpArgs& a) {
+    t.object().setActive(a.boolOr(0, true));
+  });
   r.add<Canvas>("Canvas");
   r.add<Graphic>("Graphic");
   r.add<Image, Graphic>("Image").op("SetNativeSize", &Image::setNativeSize);

@@ -36,10 +36,11 @@ TEST(PanelInterstitials, EveryShowingOfTheResultAndTheSettingsPanelAsksForOne) {
 
   bus.Emit(EventName::CHOOSE_LEVEL, emptyArgs());
   h.frames(1);
+  EXPECT_EQ(requests(h), 3) << "the game page is an interstitial trigger screen of its own";
   h.find<GameManager_ZAP>().roleGotHit("Bob_1");
   h.seconds(3.1);
   ASSERT_TRUE(h.at("/Canvas/ResultPanel").activeSelf());
-  EXPECT_EQ(requests(h), 3);
+  EXPECT_EQ(requests(h), 4);
 }
 
 }  // namespace
