@@ -5,6 +5,7 @@
 #include "engine/host/desktop_host.h"
 #include "engine/host/host_bridge.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/content_fonts.h"
 
 namespace app {
 
@@ -20,16 +21,6 @@ constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
 
 Vec2 screenOf(engine::Engine& e) {
   return {static_cast<float>(e.input().screenWidth), static_cast<float>(e.input().screenHeight)};
-}
-
-engine::TextStyle centred(float size, Color color) {
-  engine::TextStyle s;
-  s.size = size;
-  s.color = color;
-  s.hAlign = engine::HAlign::Center;
-  s.vAlign = engine::VAlign::Middle;
-  s.wrap = true;
-  return s;
 }
 
 }  // namespace
@@ -82,6 +73,22 @@ void HostOverlay::gather(engine::Engine& e, engine::RenderList& list, engine::Re
   const engine::DesktopHostView& v = host->view();
   Vec2 screen = screenOf(e);
   float text = screen.y * 0.026f;
+  // The content's fonts, as the game's own labels have them, so that a toast in either
+  // language shows no missing-glyph box.
+  const engine::ui::ContentFonts& fonts = engine::ui::ContentFonts::of(e);
+  const engine::FontData* mainFont = fonts.main ? &fonts.main->data() : nullptr;
+  const engine::FontData* fallbackFont = fonts.fallback ? &fonts.fallback->data() : nullptr;
+  auto centred = [&](float size, Color color) {
+    engine::TextStyle s;
+    s.size = size;
+    s.color = color;
+    s.hAlign = engine::HAlign::Center;
+    s.vAlign = engine::VAlign::Middle;
+    s.wrap = true;
+    s.font = mainFont;
+    s.fallback = fallbackFont;
+    return s;
+  };
 
   if (v.banner) {
     Rect b = bannerRect(screen);
@@ -117,7 +124,7 @@ void HostOverlay::gather(engine::Engine& e, engine::RenderList& list, engine::Re
     // A light card with a blue edge in the middle, so it does not read as a toast or an ad.
     float size = text * 1.1f;
     float pad = std::round(screen.y * 0.03f);
-    Vec2 extent = renderer.measureText(v.notice, size, screen.x * 0.8f - 2 * pad);
+    Vec2 extent = renderer.measureText(v.notice, size, screen.x * 0.8f - 2 * pad, mainFont, fallbackFont);
     Rect card = noticeRect(screen, extent);
     list.drawRect({card.x - 3, card.y - 3, card.width + 6, card.height + 6}, {0.2f, 0.45f, 0.9f, 1});
     list.drawRect(card, {0.96f, 0.97f, 1, 1});
@@ -127,7 +134,7 @@ void HostOverlay::gather(engine::Engine& e, engine::RenderList& list, engine::Re
   if (!v.toast.empty()) {
     // A dark pill above the banner, sized to the text.
     float size = text, pad = text;
-    Vec2 extent = renderer.measureText(v.toast, size, screen.x * 0.8f - 2 * pad);
+    Vec2 extent = renderer.measureText(v.toast, size, screen.x * 0.8f - 2 * pad, mainFont, fallbackFont);
     float width = extent.x + 2 * pad;
     Rect pill{(screen.x - width) / 2, bannerRect(screen).yMax() + screen.y * 0.06f, width, extent.y + 2 * pad};
     list.drawRect(pill, {0.08f, 0.08f, 0.08f, 0.85f});

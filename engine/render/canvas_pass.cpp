@@ -72,7 +72,8 @@ CanvasPass::CanvasPass() : program_("canvas", kVertex, kFragment) {
 }
 
 CanvasPass::~CanvasPass() {
-  if (!glyphTextures_.empty()) glDeleteTextures(static_cast<GLsizei>(glyphTextures_.size()), glyphTextures_.data());
+  for (GlyphTextures& g : glyphTextures_)
+    if (!g.pages.empty()) glDeleteTextures(static_cast<GLsizei>(g.pages.size()), g.pages.data());
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
@@ -99,9 +100,11 @@ void CanvasPass::addQuad(const Vec2 c[4], Rect st, Color col, float mode, std::u
   batches_.push_back({texture, scissor_, quad, 1});
 }
 
-void CanvasPass::addText(const RenderList& list, const CanvasText& t, Font& font) {
+void CanvasPass::addText(const RenderList& list, const CanvasText& t, FontSet& fonts) {
   int px = Font::clampPixelSize(t.style.size);
-  layout_.layout(font, list.textOf(t), px, t.style.wrap ? t.rect.width : 0);
+  int slots[2] = {fonts.slot(t.style.font), t.style.fallback ? fonts.slot(t.style.fallback) : -1};
+  Font* fallback = slots[1] >= 0 && slots[1] != slots[0] ? &fonts.at(slots[1]) : nullptr;
+  layout_.layout(fonts.at(slots[0]), fallback, list.textOf(t), px, t.style.wrap ? t.rect.width : 0);
   layout_.place(t.rect, t.style.hAlign, t.style.vAlign);
   for (const TextLayout::Glyph& g : layout_.glyphs()) {
     const GlyphInfo& info = *g.info;
@@ -111,20 +114,21 @@ void CanvasPass::addText(const RenderList& list, const CanvasText& t, Font& font
     Vec2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
     // Atlas rows run top-down, so the quad's bottom takes v1.
     Rect st{info.u0, info.v1, info.u1 - info.u0, info.v0 - info.v1};
-    addQuad(corners, st, t.style.color, 1, kGlyphPage | static_cast<std::uint64_t>(info.page));
+    std::uint64_t slot = static_cast<std::uint64_t>(slots[g.face]);
+    addQuad(corners, st, t.style.color, 1, kGlyphPage | slot << kSlotShift | static_cast<std::uint64_t>(info.page));
   }
 }
 
-void CanvasPass::syncGlyphPages(Font& font) {
-  if (font.generation() != glyphGeneration_) {
-    if (!glyphTextures_.empty()) glDeleteTextures(static_cast<GLsizei>(glyphTextures_.size()), glyphTextures_.data());
-    glyphTextures_.clear();
-    glyphGeneration_ = font.generation();
+void CanvasPass::syncGlyphPages(Font& font, GlyphTextures& textures) {
+  if (font.generation() != textures.generation) {
+    if (!textures.pages.empty()) glDeleteTextures(static_cast<GLsizei>(textures.pages.size()), textures.pages.data());
+    textures.pages.clear();
+    textures.generation = font.generation();
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int i = 0; i < font.pageCount(); ++i) {
     GlyphPage& page = font.page(i);
-    if (i >= static_cast<int>(glyphTextures_.size())) {
+    if (i >= static_cast<int>(textures.pages.size())) {
       GLuint id = 0;
       glGenTextures(1, &id);
       glBindTexture(GL_TEXTURE_2D, id);
@@ -134,9 +138,9 @@ void CanvasPass::syncGlyphPages(Font& font) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glyphTextures_.push_back(id);
+      textures.pages.push_back(id);
     } else if (page.dirtyMaxY > page.dirtyMinY) {
-      glBindTexture(GL_TEXTURE_2D, glyphTextures_[i]);
+      glBindTexture(GL_TEXTURE_2D, textures.pages[i]);
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, page.dirtyMinY, Font::kPageSize, page.dirtyMaxY - page.dirtyMinY, GL_RED,
                       GL_UNSIGNED_BYTE, &page.pixels[static_cast<std::size_t>(page.dirtyMinY) * Font::kPageSize]);
     }
@@ -161,7 +165,7 @@ void CanvasPass::ensureIndices(std::size_t quads) {
   iboQuads_ = n;
 }
 
-void CanvasPass::draw(const RenderList& list, PixelRect viewport, TextureCache& textures, Font* font,
+void CanvasPass::draw(const RenderList& list, PixelRect viewport, TextureCache& textures, FontSet* fonts,
                       RenderStats& stats) {
   if (list.canvas().empty() || viewport.width <= 0 || viewport.height <= 0) return;
   float cw = list.canvasSize.x > 0 ? list.canvasSize.x : static_cast<float>(viewport.width);
@@ -197,7 +201,7 @@ void CanvasPass::draw(const RenderList& list, PixelRect viewport, TextureCache& 
         break;
       }
       case CanvasOp::Text:
-        if (font) addText(list, list.text(cmd.index), *font);
+        if (fonts) addText(list, list.text(cmd.index), *fonts);
         break;
       case CanvasOp::PushClip: {
         const Rect& r = list.clip(cmd.index);
@@ -218,7 +222,10 @@ void CanvasPass::draw(const RenderList& list, PixelRect viewport, TextureCache& 
     }
   }
   if (batches_.empty()) return;
-  if (font) syncGlyphPages(*font);
+  if (fonts) {
+    if (glyphTextures_.size() < static_cast<std::size_t>(fonts->size())) glyphTextures_.resize(static_cast<std::size_t>(fonts->size()));
+    for (int i = 0; i < fonts->size(); ++i) syncGlyphPages(fonts->at(i), glyphTextures_[static_cast<std::size_t>(i)]);
+  }
 
   std::size_t quads = vertices_.size() / 4;
   ensureIndices(quads);
@@ -239,8 +246,9 @@ void CanvasPass::draw(const RenderList& list, PixelRect viewport, TextureCache& 
     GLuint tex = textures.white();
     if (b.texture != kAnyTexture) {
       if (b.texture & kGlyphPage) {
-        std::size_t page = static_cast<std::size_t>(b.texture & ~kGlyphPage);
-        tex = page < glyphTextures_.size() ? glyphTextures_[page] : textures.white();
+        std::size_t slot = static_cast<std::size_t>((b.texture & ~kGlyphPage) >> kSlotShift);
+        std::size_t page = static_cast<std::size_t>(b.texture & ((1ull << kSlotShift) - 1));
+        if (slot < glyphTextures_.size() && page < glyphTextures_[slot].pages.size()) tex = glyphTextures_[slot].pages[page];
       } else {
         tex = static_cast<GLuint>(b.texture);
       }

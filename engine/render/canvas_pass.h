@@ -7,6 +7,7 @@
 
 #include "engine/math/mat4.h"
 #include "engine/render/font.h"
+#include "engine/render/font_set.h"
 #include "engine/render/render_list.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/shader.h"
@@ -24,8 +25,8 @@ class CanvasPass {
   CanvasPass(const CanvasPass&) = delete;
   CanvasPass& operator=(const CanvasPass&) = delete;
 
-  // viewport: the letterboxed area in window pixels; font may be null when there is no text.
-  void draw(const RenderList& list, PixelRect viewport, TextureCache& textures, Font* font, RenderStats& stats);
+  // viewport: the letterboxed area in window pixels; fonts may be null when there is no text.
+  void draw(const RenderList& list, PixelRect viewport, TextureCache& textures, FontSet* fonts, RenderStats& stats);
 
  private:
   struct Vertex {
@@ -33,8 +34,14 @@ class CanvasPass {
     std::uint8_t r, g, b, a;
     float mode;  // 0 texture, 1 glyph coverage, 2 solid colour
   };
-  // A texture key is a GL texture name, or kGlyphPage | page index for the font atlas.
+  // A texture key is a GL texture name, or kGlyphPage | font slot << kSlotShift | page index
+  // for a font's glyph atlas.
   static constexpr std::uint64_t kGlyphPage = 1ull << 40;
+  static constexpr int kSlotShift = 20;
+  struct GlyphTextures {
+    std::vector<GLuint> pages;
+    std::uint32_t generation = 0;
+  };
   static constexpr std::uint64_t kAnyTexture = ~0ull;
   struct Batch {
     std::uint64_t texture;
@@ -43,8 +50,8 @@ class CanvasPass {
   };
 
   void addQuad(const Vec2 corners[4], Rect uv, Color c, float mode, std::uint64_t texture);
-  void addText(const RenderList& list, const CanvasText& t, Font& font);
-  void syncGlyphPages(Font& font);
+  void addText(const RenderList& list, const CanvasText& t, FontSet& fonts);
+  void syncGlyphPages(Font& font, GlyphTextures& textures);
   void ensureIndices(std::size_t quads);
 
   ShaderProgram program_;
@@ -59,8 +66,7 @@ class CanvasPass {
   // Canvas units to window pixels.
   float scaleX_ = 1, scaleY_ = 1;
   PixelRect scissor_;
-  std::vector<GLuint> glyphTextures_;
-  std::uint32_t glyphGeneration_ = 0;
+  std::vector<GlyphTextures> glyphTextures_;  // by font slot
 };
 
 }  // namespace engine

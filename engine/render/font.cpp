@@ -24,13 +24,25 @@ constexpr int kPadding = 1;  // keeps bilinear sampling from bleeding into a nei
 
 std::filesystem::path Font::defaultPath() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
 
-Font::Font(const std::filesystem::path& file) : ft_(std::make_unique<Library>()) {
+Font::Font(const std::filesystem::path& file) : file_(file), ft_(std::make_unique<Library>()) { open(file.string()); }
+
+Font::Font(const FontData& data) : bytes_(data.bytes), file_(data.file), ft_(std::make_unique<Library>()) {
+  open(data.key.empty() ? data.file.string() : data.key);
+}
+
+void Font::open(const std::string& name) {
   if (FT_Init_FreeType(&ft_->lib) != 0) throw FontError("cannot start FreeType");
-  FT_Error err = FT_New_Face(ft_->lib, file.string().c_str(), 0, &ft_->face);
-  if (err != 0)
-    throw FontError("cannot open font " + file.string() + " (FreeType error " + std::to_string(err) +
-                    (std::filesystem::exists(file) ? ")" : ", no such file)"));
-  if (!FT_IS_SCALABLE(ft_->face)) throw FontError("font " + file.string() + " is not scalable");
+  FT_Error err = 0;
+  if (bytes_ && !bytes_->empty()) {
+    err = FT_New_Memory_Face(ft_->lib, bytes_->data(), static_cast<FT_Long>(bytes_->size()), 0, &ft_->face);
+    if (err != 0) throw FontError("cannot open font " + name + " (FreeType error " + std::to_string(err) + ")");
+  } else {
+    err = FT_New_Face(ft_->lib, file_.string().c_str(), 0, &ft_->face);
+    if (err != 0)
+      throw FontError("cannot open font " + name + " (FreeType error " + std::to_string(err) +
+                      (std::filesystem::exists(file_) ? ")" : ", no such file)"));
+  }
+  if (!FT_IS_SCALABLE(ft_->face)) throw FontError("font " + name + " is not scalable");
 }
 
 Font::~Font() = default;

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/content/font_data.h"
+
 namespace engine {
 
 class FontError : public std::runtime_error {
@@ -46,6 +48,8 @@ class Font {
 
   // Opens the first face of the file (a .ttc holds several). Throws FontError naming it.
   explicit Font(const std::filesystem::path& file);
+  // From the content's bytes when it has them (kept alive by the font), else from its file.
+  explicit Font(const FontData& data);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -69,6 +73,10 @@ class Font {
   void setSize(int pixelSize);
   void place(int w, int h, int& page, int& x, int& y);
 
+  void open(const std::string& name);
+
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+  std::filesystem::path file_;
   std::unique_ptr<Library> ft_;
   std::unordered_map<std::uint64_t, GlyphInfo> glyphs_;
   std::unordered_map<int, FontMetrics> metrics_;

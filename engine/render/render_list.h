@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content/font_data.h"
 #include "engine/content/texture.h"
 #include "engine/math/mat4.h"
 #include "engine/math/rect.h"
@@ -78,6 +79,10 @@ struct TextStyle {
   HAlign hAlign = HAlign::Left;
   VAlign vAlign = VAlign::Top;
   bool wrap = false;  // break lines to fit the rect's width
+  // The font, and the one that draws what it has no glyph for; none: the renderer's default.
+  // Like textures, they must stay alive until render() returns.
+  const FontData* font = nullptr;
+  const FontData* fallback = nullptr;
 };
 
 // Canvas coordinates: origin at the bottom-left of the 9:16 viewport, y up, in viewport

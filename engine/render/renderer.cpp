@@ -6,6 +6,7 @@
 #include "engine/render/depth_target.h"
 #include "engine/render/effect_pass.h"
 #include "engine/render/font.h"
+#include "engine/render/font_set.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh_pass.h"
@@ -17,7 +18,7 @@ namespace engine {
 
 Renderer::Renderer(GlContext& context, RendererSettings settings) : context_(context), settings_(std::move(settings)) {
   context_.makeCurrent();
-  font_ = std::make_unique<Font>(settings_.fontPath.empty() ? Font::defaultPath() : settings_.fontPath);
+  fonts_ = std::make_unique<FontSet>(settings_.fontPath.empty() ? Font::defaultPath() : settings_.fontPath, settings_.log);
   textures_ = std::make_unique<TextureCache>(settings_.log);
   meshes_ = std::make_unique<MeshPass>();
   effects_ = std::make_unique<EffectPass>();
@@ -70,7 +71,7 @@ void Renderer::render(const RenderList& list) {
   context_.makeCurrent();
   // Between frames: forget GPU copies of textures nobody holds, cap the glyph atlas.
   if (++frame_ % 60 == 0) textures_->sweep();
-  font_->trim(settings_.maxGlyphPages);
+  fonts_->trim(settings_.maxGlyphPages);
   stats_ = {};
   int w = 0, h = 0;
   context_.drawableSize(w, h);
@@ -115,7 +116,7 @@ void Renderer::render(const RenderList& list) {
 
   // Canvas on top.
   glDisable(GL_DEPTH_TEST);
-  canvas_->draw(list, viewport_, *textures_, font_.get(), stats_);
+  canvas_->draw(list, viewport_, *textures_, fonts_.get(), stats_);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -156,9 +157,14 @@ void Renderer::drawDepthPasses(const RenderList& list, float aspect, const Mat4&
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-Vec2 Renderer::measureText(std::string_view utf8, float size, float maxWidth) {
+Font& Renderer::font() { return fonts_->at(0); }
+
+Vec2 Renderer::measureText(std::string_view utf8, float size, float maxWidth, const FontData* font,
+                           const FontData* fallback) {
   if (utf8.empty()) return {0, 0};
-  measure_->layout(*font_, utf8, Font::clampPixelSize(size), maxWidth);
+  int primary = fonts_->slot(font), second = fallback ? fonts_->slot(fallback) : -1;
+  Font* other = second >= 0 && second != primary ? &fonts_->at(second) : nullptr;
+  measure_->layout(fonts_->at(primary), other, utf8, Font::clampPixelSize(size), maxWidth);
   return measure_->size();
 }
 

@@ -19,6 +19,8 @@ namespace engine {
 class GlContext;
 class Log;
 class Font;
+class FontSet;
+struct FontData;
 class MeshPass;
 class EffectPass;
 class CanvasPass;
@@ -53,9 +55,13 @@ class Renderer {
   // The last frame's 9:16 area in window pixels (origin bottom-left).
   PixelRect viewport() const { return viewport_; }
 
-  // Size of laid-out text in canvas units, the same layout that drawText uses.
-  Vec2 measureText(std::string_view utf8, float size, float maxWidth = 0);
-  Font& font() { return *font_; }
+  // Size of laid-out text in canvas units, the same layout that drawText uses (with the same
+  // font and fallback as its style names).
+  Vec2 measureText(std::string_view utf8, float size, float maxWidth = 0, const FontData* font = nullptr,
+                   const FontData* fallback = nullptr);
+  // The default font.
+  Font& font();
+  FontSet& fonts() { return *fonts_; }
 
   // The current frame (before swap) as an image of the whole window.
   Image readPixels();
@@ -67,7 +73,7 @@ class Renderer {
 
   GlContext& context_;
   RendererSettings settings_;
-  std::unique_ptr<Font> font_;
+  std::unique_ptr<FontSet> fonts_;
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<MeshPass> meshes_;
   std::unique_ptr<EffectPass> effects_;

@@ -13,7 +13,7 @@ void TextLayout::finishLine(int end, float width) {
   l.width = width;
 }
 
-void TextLayout::layout(Font& font, std::string_view text, int px, float maxWidth) {
+void TextLayout::layout(Font& font, Font* fallback, std::string_view text, int px, float maxWidth) {
   glyphs_.clear();
   lines_.clear();
   metrics_ = font.metrics(px);
@@ -46,7 +46,8 @@ void TextLayout::layout(Font& font, std::string_view text, int px, float maxWidt
       continue;
     }
     bool isSpace = c == U' ' || c == U'\t' || c == 0x3000;
-    const GlyphInfo& g = c == U'\t' ? space : font.glyph(c, px);
+    std::uint8_t face = fallback && c != U'\t' && !font.hasGlyph(c) && fallback->hasGlyph(c) ? 1 : 0;
+    const GlyphInfo& g = c == U'\t' ? space : (face ? fallback->glyph(c, px) : font.glyph(c, px));
     float advance = c == U'\t' ? space.advance * 4 : g.advance;
     int index = static_cast<int>(glyphs_.size());
     int lineStart = lines_.back().first;
@@ -74,7 +75,7 @@ void TextLayout::layout(Font& font, std::string_view text, int px, float maxWidt
         }
       }
     }
-    glyphs_.push_back({&g, pen, 0, 0});
+    glyphs_.push_back({&g, face, pen, 0, 0});
     pen += advance;
     if (!isSpace) inkWidth = pen;
     prev = c;

@@ -3,6 +3,7 @@
 // any two CJK characters) and places the lines inside a rect with alignment. The same layout
 // serves measuring and drawing, so what is measured is what is drawn. Reuse one object:
 // its buffers keep their capacity.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,7 @@ class TextLayout {
  public:
   struct Glyph {
     const GlyphInfo* info;
+    std::uint8_t face = 0;  // 0: the font, 1: the fallback
     float x = 0;         // pen position relative to the line start
     float penX = 0;      // absolute pen position, set by place()
     float baseline = 0;  // set by place()
@@ -25,8 +27,12 @@ class TextLayout {
     float width = 0;
   };
 
-  // maxWidth <= 0: no wrapping.
-  void layout(Font& font, std::string_view utf8, int pixelSize, float maxWidth);
+  // maxWidth <= 0: no wrapping. A character the font has no glyph for comes from the fallback
+  // when it has one (metrics and spaces stay the font's).
+  void layout(Font& font, std::string_view utf8, int pixelSize, float maxWidth) {
+    layout(font, nullptr, utf8, pixelSize, maxWidth);
+  }
+  void layout(Font& font, Font* fallback, std::string_view utf8, int pixelSize, float maxWidth);
   // Positions the laid-out lines in rect (canvas units, y up).
   void place(Rect rect, HAlign h, VAlign v);
 

@@ -5,6 +5,7 @@
 #include "engine/render/render_list.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/content_fonts.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_content.h"
@@ -73,6 +74,7 @@ void CanvasLayer::gather(Engine& engine, RenderList& list, Renderer&) {
   if (!ui) return;
   // Scripts may have moved rectangles since the frame's input phase synced them.
   ui->syncLayouts();
+  fonts_ = &ui::ContentFonts::of(engine);
   const std::vector<ui::Canvas*>& canvases = ui->canvases();
   // Highest order first for touches, so drawing walks the list backwards.
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -124,6 +126,8 @@ void CanvasLayer::drawTree(SceneObject& object, const ui::CanvasCamera& camera,
         style.color = color;
         style.wrap = true;
         textAlignment(text->alignment, style.hAlign, style.vAlign);
+        if (const ui::FontAsset* f = fonts_->drawnWith(text->font)) style.font = &f->data();
+        if (fonts_->fallback) style.fallback = &fonts_->fallback->data();
         list.drawText(text->text, s.bounds, style);
       }
     }

@@ -18,6 +18,7 @@ namespace engine {
 class SceneObject;
 namespace ui {
 struct CanvasCamera;
+struct ContentFonts;
 }
 
 class CanvasLayer final : public SceneLayer {
@@ -26,6 +27,7 @@ class CanvasLayer final : public SceneLayer {
 
  private:
   void drawTree(SceneObject& object, const ui::CanvasCamera& camera, RenderList& list);
+  const ui::ContentFonts* fonts_ = nullptr;  // this frame's
 };
 
 }  // namespace engine

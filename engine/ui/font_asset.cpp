@@ -18,7 +18,8 @@ std::shared_ptr<ui::FontAsset> AssetTraits<ui::FontAsset>::load(Engine& engine, 
     for (const char* ext : {".ttf", ".otf", ".ttc"}) {
       std::string p = engine.content().resolve("fonts/" + name + ext);
       if (engine.content().files().exists(p)) {
-        return std::make_shared<ui::FontAsset>(name, engine.content().files().describe(p));
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(engine.content().files().read(p));
+        return std::make_shared<ui::FontAsset>(name, engine.content().files().describe(p), std::move(bytes));
       }
     }
     if (name == "default") return std::make_shared<ui::FontAsset>(name, ui::FontAsset::defaultFile());

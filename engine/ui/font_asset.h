@@ -5,22 +5,35 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/font_data.h"
 #include "engine/scene/fields.h"
 
 namespace engine::ui {
 
 class FontAsset {
  public:
-  FontAsset(std::string name, std::filesystem::path file) : name_(std::move(name)), file_(std::move(file)) {}
+  // A font file on disk.
+  FontAsset(std::string name, std::filesystem::path file) : name_(std::move(name)) {
+    data_.key = file.string();
+    data_.file = std::move(file);
+  }
+  // A font read from the content: `key` names the file, `bytes` are its contents.
+  FontAsset(std::string name, std::string key, std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+      : name_(std::move(name)) {
+    data_.key = std::move(key);
+    data_.bytes = std::move(bytes);
+  }
   const std::string& name() const { return name_; }
-  const std::filesystem::path& file() const { return file_; }
+  const std::filesystem::path& file() const { return data_.file; }
+  const FontData& data() const { return data_; }
 
-  // The game's default font: WenQuanYi Micro Hei as Debian installs it (Latin and CJK).
+  // The system's font when neither a label nor the content names one: WenQuanYi Micro Hei as
+  // Debian installs it (Latin and CJK).
   static std::filesystem::path defaultFile();
 
  private:
   std::string name_;
-  std::filesystem::path file_;
+  FontData data_;
 };
 
 }  // namespace engine::ui

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/render/font.h"
@@ -47,6 +49,43 @@ TEST(Letterbox, FitsThePortraitAreaCentred) {
       {0, 100, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(letterbox(c.w, c.h), c.want) << c.w << "x" << c.h;
+}
+
+
+// The shipped fonts: a Latin one with no CJK, and a CJK one read from its bytes, as the
+// content's archive gives them.
+FontData contentFont(const std::string& file) {
+  std::ifstream in(std::string(KA_CONTENT_DIR) + "/fonts/" + file, std::ios::binary);
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return FontData{file, {}, bytes};
+}
+
+TEST(TextLayoutFallback, CharactersTheFontLacksComeFromTheFallbackAndTheRestStayInTheFont) {
+  Font latin(contentFont("DejaVuSans.ttf"));
+  Font cjk(contentFont("wqy-microhei.ttc"));
+  ASSERT_FALSE(latin.hasGlyph(U'\u5173'));
+  ASSERT_TRUE(cjk.hasGlyph(U'\u5173'));
+  TextLayout layout;
+  layout.layout(latin, &cjk, "Lv \xE5\x85\xB3", 32, 0);  // "Lv 关"
+  ASSERT_EQ(layout.glyphs().size(), 4u);
+  std::vector<int> faces;
+  for (const auto& g : layout.glyphs()) faces.push_back(g.face);
+  EXPECT_EQ(faces, (std::vector<int>{0, 0, 0, 1}));
+  EXPECT_EQ(layout.glyphs()[3].info, &cjk.glyph(U'\u5173', 32)) << "the CJK font's glyph, not the Latin box";
+  EXPECT_EQ(layout.metrics().ascender, latin.metrics(32).ascender) << "the line keeps the font's metrics";
+
+  layout.layout(latin, "Lv \xE5\x85\xB3", 32, 0);
+  EXPECT_EQ(layout.glyphs()[3].face, 0) << "without a fallback the font draws its own missing-glyph box";
+}
+
+TEST(TextLayoutFallback, AFontFromBytesThatAreNoFontIsRefusedByItsName) {
+  auto junk = std::make_shared<std::vector<std::uint8_t>>(64, std::uint8_t{7});
+  try {
+    Font f(FontData{"content.zip/fonts/junk.ttf", {}, junk});
+    ADD_FAILURE() << "opened junk as a font";
+  } catch (const FontError& e) {
+    EXPECT_NE(std::string(e.what()).find("content.zip/fonts/junk.ttf"), std::string::npos) << e.what();
+  }
 }
 
 class TextLayoutTest : public ::testing::Test {

@@ -1,0 +1,39 @@
+#include "engine/ui/content_fonts.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/content_store.h"
+#include "engine/scene/engine.h"
+
+namespace engine::ui {
+
+namespace {
+
+std::shared_ptr<FontAsset> named(Engine& engine, const nlohmann::json& doc, const char* field, const std::string& file) {
+  auto it = doc.find(field);
+  if (it == doc.end()) return nullptr;
+  if (!it->is_string()) throw ContentFontsError(file + ": field " + field + ": expected a font name");
+  try {
+    return AssetTraits<FontAsset>::load(engine, it->get<std::string>());
+  } catch (const std::exception& e) {
+    throw ContentFontsError(file + ": field " + field + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+const ContentFonts& ContentFonts::of(Engine& engine) {
+  return *engine.content().cached<ContentFonts>(kFile, [&]() {
+    auto fonts = std::make_shared<ContentFonts>();
+    const ContentFiles& files = engine.content().files();
+    if (!files.exists(kFile)) return fonts;
+    std::string file = files.describe(kFile);
+    nlohmann::json doc = nlohmann::json::parse(files.readText(kFile), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) throw ContentFontsError(file + ": not a JSON object");
+    fonts->main = named(engine, doc, "default", file);
+    fonts->fallback = named(engine, doc, "fallback", file);
+    return fonts;
+  });
+}
+
+}  // namespace engine::ui
