@@ -12,6 +12,8 @@ namespace engine {
 
 class Engine;
 class SceneObject;
+class UpdateList;
+class TypeRegistry;
 class Transform;
 struct TypeInfo;
 struct Time;
@@ -72,6 +74,8 @@ class Component : public Lifetime {
   friend class Engine;
   friend class SceneObject;
   friend struct LoaderAccess;
+  friend class UpdateList;
+  friend class TypeRegistry;
   SceneObject* object_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
@@ -79,7 +83,11 @@ class Component : public Lifetime {
   bool enableCalled_ = false;
   bool started_ = false;
   bool destroyed_ = false;
-  int behaviourIndex_ = -1;
+  // Known from the type that made it (scene files, clones, addComponent); otherwise every
+  // per-frame call is made.
+  bool doesUpdate_ = true;
+  bool doesFixedUpdate_ = true;
+  int listSlots_[3] = {-1, -1, -1};  // where it stands in the frame loop's lists
   unsigned serial_ = 0;
 };
 

@@ -124,8 +124,9 @@ void Engine::awakeComponent(Component& c) {
   if (c.awoken_ || c.destroyed_) return;
   c.awoken_ = true;
   if (!dynamic_cast<Transform*>(&c)) {
-    c.behaviourIndex_ = static_cast<int>(behaviours_.size());
-    behaviours_.push_back(&c);
+    starting_.add(c);
+    if (c.doesUpdate_) updating_.add(c);
+    if (c.doesFixedUpdate_) fixedUpdating_.add(c);
   }
   guarded(c, [&] { c.awake(); });
 }
@@ -232,11 +233,9 @@ void Engine::destroyComponentNow(Component& c) {
   if (c.awoken_) guarded(c, [&] { c.onDestroy(); });
   c.destroyed_ = true;
   scheduler_->dropOwner(c);
-  if (c.behaviourIndex_ >= 0) {
-    behaviours_[c.behaviourIndex_] = nullptr;
-    behavioursHoles_ = true;
-    c.behaviourIndex_ = -1;
-  }
+  starting_.remove(c);
+  updating_.remove(c);
+  fixedUpdating_.remove(c);
 }
 
 void Engine::destroyNow(SceneObject& o) {
@@ -534,9 +533,9 @@ void Engine::runFixedSteps() {
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
     time_.fixedTime += step;
-    std::size_t n = behaviours_.size();
+    std::size_t n = fixedUpdating_.size();
     for (std::size_t i = 0; i < n; ++i) {
-      Component* c = behaviours_[i];
+      Component* c = fixedUpdating_[i];
       if (c && c->enableCalled_ && c->started_) guarded(*c, [&] { c->fixedUpdate(); });
     }
     scheduler_->runFixedStepRoutines();
@@ -554,16 +553,17 @@ void Engine::runFixedSteps() {
 
 void Engine::runStartsAndUpdates() {
   // Start calls first; components woken during a start get theirs in the same pass.
-  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-    Component* c = behaviours_[i];
+  for (std::size_t i = 0; i < starting_.size(); ++i) {
+    Component* c = starting_[i];
     if (c && c->enableCalled_ && !c->started_) {
       c->started_ = true;
+      starting_.remove(*c);
       guarded(*c, [&] { c->start(); });
     }
   }
-  std::size_t n = behaviours_.size();
+  std::size_t n = updating_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
+    Component* c = updating_[i];
     if (c && c->enableCalled_ && c->started_) guarded(*c, [&] { c->update(); });
   }
 }
@@ -601,11 +601,9 @@ void Engine::frame(double dt) {
     }
   }
   content_->sceneLoadPoint(*this);
-  if (behavioursHoles_) {
-    std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = static_cast<int>(i);
-    behavioursHoles_ = false;
-  }
+  starting_.compact();
+  updating_.compact();
+  fixedUpdating_.compact();
   for (auto& s : systems_) guarded([&] { s->onFrameEnd(); });
   currentEngine = saved ? saved : this;
 }

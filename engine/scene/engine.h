@@ -8,7 +8,9 @@
 //      what their worker thread finished, so awaiting routines resume in step 4 of this frame);
 //   2. fixed steps due: fixedUpdate calls, routines waiting for the fixed step, systems'
 //      onFixedStep (the physics step and its first-contact calls);
-//   3. start calls of components that have not had theirs, then update calls, in creation order;
+//   3. start calls of components that have not had theirs, then update calls, in the order the
+//      components woke (only components whose type has an update are visited, and fixed update
+//      likewise in step 2);
 //   4. the content store's hand-off (finished loads, in request order, and their callbacks), then
 //      delayed calls that are due, then routines that are due (a routine waiting for a load
 //      resumes in the frame of its hand-off);
@@ -29,6 +31,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/type_registry.h"
+#include "engine/scene/update_list.h"
 #include "engine/time/scheduler.h"
 #include "engine/time/time.h"
 
@@ -251,8 +254,11 @@ class Engine {
   Scene* persistentScene_ = nullptr;
   int nextSceneHandle_ = 1;
 
-  std::vector<Component*> behaviours_;  // awoken components in creation order
-  bool behavioursHoles_ = false;
+  // Awoken components in the order they woke: those yet to start, those with an update, those
+  // with a fixed update.
+  UpdateList starting_{UpdateList::Starting};
+  UpdateList updating_{UpdateList::Updating};
+  UpdateList fixedUpdating_{UpdateList::FixedUpdating};
   std::vector<SceneObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;
   std::optional<std::string> pendingScene_;

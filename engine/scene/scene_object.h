@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/update_list.h"
 
 namespace engine {
 
@@ -38,6 +39,9 @@ class SceneObject : public Lifetime {
   T& addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
+    constexpr FrameWork work = frameWorkOf<T>();
+    c->doesUpdate_ = work.update;
+    c->doesFixedUpdate_ = work.fixedUpdate;
     attach(std::move(c));
     return ref;
   }

@@ -17,6 +17,7 @@
 #include "engine/math/quat.h"
 #include "engine/math/vec3.h"
 #include "engine/scene/component.h"
+#include "engine/scene/update_list.h"
 
 namespace engine {
 
@@ -111,6 +112,13 @@ class TypeRegistry {
   std::vector<const TypeInfo*> all() const;
 
  private:
+  template <typename T>
+  static void markFrameWork(Component& c) {
+    constexpr FrameWork work = frameWorkOf<T>();
+    c.doesUpdate_ = work.update;
+    c.doesFixedUpdate_ = work.fixedUpdate;
+  }
+
   TypeInfo& insert(std::string name, std::type_index type);
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
@@ -215,9 +223,14 @@ TypeBuilder<T> TypeRegistry::add(std::string name) {
     if (!info.base) throw std::logic_error("register the base type before " + info.name);
   }
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-    info.create = [] { return std::make_unique<T>(); };
+    info.create = [] {
+      auto made = std::make_unique<T>();
+      markFrameWork<T>(*made);
+      return made;
+    };
     info.clone = [](const Component& c) {
       auto copy = std::make_unique<T>();
+      markFrameWork<T>(*copy);
       if constexpr (HasFields<T>) copyFields(const_cast<T&>(static_cast<const T&>(c)), *copy);
       return copy;
     };

@@ -40,6 +40,50 @@ TEST_F(LifecycleTest, CreationActivationStartAndUpdateOrder) {
   EXPECT_EQ(j.lines, want);
 }
 
+// A component with a start and no per-frame work: the frame loop's update list leaves it out.
+class Quiet : public Component {
+ public:
+  explicit Quiet(Journal* j) : journal(j) {}
+  Journal* journal;
+  void start() override { journal->add("quiet.start"); }
+};
+
+// Its update comes from the type it derives from.
+class InheritsUpdate : public Probe {
+ public:
+  using Probe::Probe;
+};
+
+class PrivateFixedUpdate : public Component {
+  void fixedUpdate() override {}
+};
+
+TEST_F(LifecycleTest, UpdatesFollowWakeOrderAcrossLateStartsAndDestruction) {
+  static_assert(!frameWorkOf<Quiet>().update && !frameWorkOf<Quiet>().fixedUpdate);
+  static_assert(frameWorkOf<InheritsUpdate>().update && !frameWorkOf<InheritsUpdate>().fixedUpdate);
+  static_assert(frameWorkOf<PrivateFixedUpdate>().fixedUpdate, "a member out of sight counts as work");
+  SceneObject& o = e.createObject("O");
+  probe(o, "a");
+  o.addComponent<Quiet>(&j);
+  Probe& late = probe(o, "late");
+  late.setEnabled(false);
+  o.addComponent<InheritsUpdate>(&j, "derived");
+  Probe& gone = probe(o, "gone");
+  j.lines.clear();
+  e.frame(0.1);
+  std::vector<std::string> want = {"a.start", "quiet.start", "derived.start", "gone.start",
+                                   "a.update", "derived.update", "gone.update"};
+  EXPECT_EQ(j.lines, want);
+  j.lines.clear();
+  e.destroy(&gone);
+  late.setEnabled(true);
+  e.frame(0.1);
+  e.frame(0.1);
+  want = {"late.enable", "late.start", "a.update", "late.update", "derived.update", "gone.update",
+          "gone.disable", "gone.destroy", "a.update", "late.update", "derived.update"};
+  EXPECT_EQ(j.lines, want);
+}
+
 TEST_F(LifecycleTest, ParentDeactivationReachesChildrenAndCreationRunsOnce) {
   SceneObject& parent = e.createObject("P");
   SceneObject& child = e.createObject("C", &parent.transform());
