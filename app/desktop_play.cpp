@@ -55,6 +55,17 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
     auto run = [&](const std::string& command, std::vector<std::string> args) { table.at(command)(session, args); };
     engine::DesktopHost* host = session.run().desktopHost();
     session.boot();
+    if (options.run.firstScene != game::GameRun::kBootScene) {
+      // Another scene than the game's (--scene): nothing to play through; a few seconds of it
+      // and its picture.
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      run("seconds", {"5"});
+      run("screenshot", {(folder / (options.run.firstScene + ".png")).string()});
+      writeFinalScreenshot(session);
+      out << session.tally().summary() << '\n';
+      return 0;
+    }
     run("seconds", {"2"});
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

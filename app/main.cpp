@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   std::string logLevel = "warning";
   cli.add_option("--log", logLevel, "least log level to print: info, warning or error (the scenario runner prints all)")
       ->check(CLI::IsMember({"info", "warning", "error"}));
+  std::string firstScene;
+  cli.add_option("--scene", firstScene, "open this built-in scene instead of the boot scene (Demo: the ad test panel)");
   std::string shots;
   cli.add_option("--shots", shots, "where the headless autoplay writes its screenshots (no display)");
   engine::DesktopHostSettings host;
@@ -78,6 +80,17 @@ int main(int argc, char** argv) {
   }
   app::ScenarioOptions options;
   options.run.contentRoot = content;
+  if (!firstScene.empty()) {
+    if (!replay.empty()) {
+      std::cerr << "--scene: a replay opens the scene its record names\n";
+      return 2;
+    }
+    if (auto error = game::GameRun::builtInSceneError(engine::ContentFiles({content}), firstScene)) {
+      std::cerr << "--scene: " << *error << '\n';
+      return 2;
+    }
+    options.run.firstScene = firstScene;
+  }
   if (!parseScreen(screen, options.run.screenWidth, options.run.screenHeight)) {
     std::cerr << "--screen expects WxH, like 1080x1920\n";
     return 2;

@@ -53,8 +53,10 @@ class ScenarioSession {
   std::ostream& out() { return out_; }
   const ScenarioOptions& options() const { return options_; }
   bool booted() const { return run_->booted(); }
-  // The run's boot (a ScenarioError when it has booted already).
-  void boot(std::string_view scene = game::GameRun::kBootScene);
+  // The run's boot into its first scene, or the one named (a ScenarioError when it has booted
+  // already).
+  void boot();
+  void boot(std::string_view scene);
 
   // "[D] text" (not in a quiet play)
   void print(const std::string& text);

@@ -161,6 +161,8 @@ ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out)
 // The run goes before the runner's extensions, as it came after them.
 ScenarioSession::~ScenarioSession() { run_.reset(); }
 
+void ScenarioSession::boot() { boot(run_->options().firstScene); }
+
 void ScenarioSession::boot(std::string_view scene) {
   if (booted()) throw ScenarioError("already booted");
   run_->boot(scene);

@@ -88,7 +88,8 @@ SessionRecorder::SessionRecorder(fs::path file, const SessionStart& start) : fil
   }
   if (start.adType) writeLine(fmt::format("host ggtype {}", *start.adType));
   if (start.language) writeLine(fmt::format("host language {}", *start.language));
-  writeLine("boot");
+  // A session opened on another scene (--scene) plays back from that scene.
+  writeLine(start.firstScene == "Boot" ? std::string("boot") : "load-scene " + start.firstScene);
   out_.flush();
 }
 

@@ -25,6 +25,7 @@ struct SessionStart {
   std::map<std::string, std::int32_t> prefs;  // what the store held before boot
   // The host's answers to its two queries, when the window's host answers from settings.
   std::optional<std::int32_t> adType, language;
+  std::string firstScene = "Boot";  // the built-in scene the session opened first
 };
 
 struct RecordedCallback {

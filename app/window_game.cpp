@@ -99,6 +99,7 @@ void WindowGame::startRecord(std::uint32_t seed) {
   start.gameVersion = gameVersion();
   start.contentDigest = contentDigest(options_.run.contentRoot);
   start.seed = seed;
+  start.firstScene = options_.run.firstScene;
   start.screenWidth = engine().input().screenWidth;
   start.screenHeight = engine().input().screenHeight;
   for (const auto& [key, value] : engine().prefs().entries()) start.prefs[key] = value;

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/host/host_bridge.h"
 #include "engine/host/recording_host.h"
+#include "engine/content/content_files.h"
 #include "engine/content/content_store.h"
 #include "engine/net/local_http_server.h"
 #include "engine/prefs/file_pref_store.h"
@@ -83,8 +84,20 @@ void GameRun::openAudio() {
   }
 }
 
+std::optional<std::string> GameRun::builtInSceneError(const engine::ContentFiles& files, std::string_view name) {
+  std::string shown(name);
+  if (name.empty() || name.find_first_of("/\\.") != std::string_view::npos)
+    return "a built-in scene name has no path in it: \"" + shown + "\"";
+  if (!files.mountError().empty()) return std::nullopt;  // the content's own error is told where it is mounted
+  if (!files.exists("scenes/" + shown + ".json")) return "no built-in scene \"" + shown + "\" (scenes/" + shown + ".json)";
+  return std::nullopt;
+}
+
+void GameRun::boot() { boot(options_.firstScene); }
+
 void GameRun::boot(std::string_view scene) {
   if (booted_) throw GameRunError("the run has already booted");
+  if (auto error = builtInSceneError(engine_->content().files(), scene)) throw GameRunError(*error);
   booted_ = true;
   engine_->loadSceneNow(std::string(scene));
   engine_->frame(0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/log/log.h"
 
 namespace engine {
+class ContentFiles;
 class Engine;
 class Host;
 class PrefStore;
@@ -36,6 +38,9 @@ enum class RunHost {
 struct GameRunOptions {
   // Members without a default are given one ({}), so designated initialisers may leave them out.
   std::filesystem::path contentRoot{};
+  // The built-in scene the run boots into: the game's boot scene, or another one opened first
+  // (the ad test panel "Demo").
+  std::string firstScene = "Boot";
   // Content hand-offs in lockstep with the workers, so that the run is the same every time
   // (scenarios, tests); a played game never waits on a worker.
   bool lockstepContent = false;
@@ -73,11 +78,17 @@ class GameRun {
   engine::RecordingHost* recordingHost() const { return recordingHost_; }
   engine::DesktopHost* desktopHost() const { return desktopHost_; }
 
-  // Loads the scene (the game starts from "Boot") and runs its first frame of 0 s. Once.
-  void boot(std::string_view scene = kBootScene);
+  // Loads the options' first scene, or the one named, and runs its first frame of 0 s. Once.
+  // An unknown scene is a GameRunError.
+  void boot();
+  void boot(std::string_view scene);
   bool booted() const { return booted_; }
 
   static constexpr std::string_view kBootScene = "Boot";
+
+  // Why NAME cannot be opened as a built-in scene of these content files (a name with a path in
+  // it, or no such scene), or nothing when it can.
+  static std::optional<std::string> builtInSceneError(const engine::ContentFiles& files, std::string_view name);
 
  private:
   void installHost();

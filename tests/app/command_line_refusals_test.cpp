@@ -93,7 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"PrefsEndlessDevice", nullptr, "--headless --seconds 0 --prefs /dev/zero", "/dev/zero"},
         Refusal{"PrefsNamedPipe", nullptr, "--headless --seconds 0 --prefs {fifo}", "{fifo}"},
         Refusal{"PrefsFolder", nullptr, "--headless --seconds 0 --prefs {dir}", "{dir}"},
-        Refusal{"PrefsOnAScenario", "frames 1\n", "--headless --scenario {scn} --prefs {fifo}", "{fifo}"}),
+        Refusal{"PrefsOnAScenario", "frames 1\n", "--headless --scenario {scn} --prefs {fifo}", "{fifo}"},
+        Refusal{"SceneUnknown", nullptr, "--headless --prefs {prefs} --seconds 0 --scene NoSuchScene",
+                "--scene: no built-in scene \"NoSuchScene\""},
+        Refusal{"SceneWithAPath", nullptr, "--headless --prefs {prefs} --seconds 0 --scene ../scenes/Boot",
+                "--scene: a built-in scene name has no path in it"},
+        Refusal{"SceneUnknownOnAScenario", "boot\n", "--headless --scenario {scn} --scene Nope", "--scene: no built-in scene"},
+        Refusal{"SceneOnAReplay", "boot\n", "--replay {scn} --scene Demo", "--scene: a replay opens the scene its record names"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace
