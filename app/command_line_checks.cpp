@@ -26,4 +26,12 @@ CLI::Validator usablePrefsPath() {
       "FILE");
 }
 
+CLI::Validator marketName() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        return text == "CN" || text == "EN" ? "" : "expects CN (domestic: Chinese) or EN (overseas: English), not " + text;
+      },
+      "CN|EN");
+}
+
 }  // namespace app

@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", firstScene, "open this built-in scene instead of the boot scene (Demo: the ad test panel)");
   std::string shots;
   cli.add_option("--shots", shots, "where the headless autoplay writes its screenshots (no display)");
+  std::string market;
+  cli.add_option("--market", market,
+                 "the ad manager's market as if the scenes said so: CN (domestic, Chinese) or EN (overseas, English)")
+      ->check(app::marketName());
   engine::DesktopHostSettings host;
   app::addDesktopHostOptions(cli, host);
   std::string hostKind = "desktop";
@@ -99,6 +103,7 @@ int main(int argc, char** argv) {
   if (!audioCapture.empty()) options.run.audioCapture = audioCapture;
   if (!screenshot.empty()) options.screenshot = screenshot;
   options.run.desktopHost = host;
+  if (!market.empty()) options.run.fieldOverrides.push_back({"ADManager", "Locale_area", market});
   if (hostKind == "jni") {
     if (!scenario.empty()) {
       std::cerr << "--host jni: a scenario plays against the recording host; use it with --headless or the window\n";

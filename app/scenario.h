@@ -100,7 +100,7 @@ using CommandTable = std::map<std::string, ScenarioCommand, std::less<>>;
 
 // Each area adds its own commands; the runner calls these in order.
 void addCoreCommands(CommandTable& t);     // prefs, boot, frames, seconds, touch, emit, call, timescale, setactive, inspect, active, children, dump
-void addUiCommands(CommandTable& t);       // press, text, sprite
+void addUiCommands(CommandTable& t);       // press, text, sprite, translate
 void addAudioCommands(CommandTable& t);    // audio, mixer
 void addHostCommands(CommandTable& t);     // host, set, callback
 void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay

@@ -2,9 +2,12 @@
 //   press /PATH    press and release the button at PATH: its bindings run as a player's tap runs them
 //   text /PATH     [D] text /PATH = "..."   the text of the label at PATH
 //   sprite /PATH   [D] sprite /PATH = NAME  the sprite of the image at PATH, or none
+//   translate /PATH  [D] translate /PATH text="..." font=NAME  the label's text and the font it
+//                  is drawn in (its own, else the content's default font; "system" without one)
 #include "app/scenario.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/content_fonts.h"
 #include "engine/ui/text.h"
 
 namespace app {
@@ -33,6 +36,11 @@ void addUiCommands(CommandTable& t) {
   t["text"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     auto& label = componentAt<engine::ui::Text>(s, a, "text /PATH", "text label");
     s.print("text " + a[0] + " = \"" + label.text + "\"");
+  };
+  t["translate"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    auto& label = componentAt<engine::ui::Text>(s, a, "translate /PATH", "text label");
+    const engine::ui::FontAsset* font = engine::ui::ContentFonts::of(s.engine()).drawnWith(label.font);
+    s.print("translate " + a[0] + " text=\"" + label.text + "\" font=" + (font ? font->name() : std::string("system")));
   };
   t["sprite"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     auto& image = componentAt<engine::ui::Image>(s, a, "sprite /PATH", "image");

@@ -9,6 +9,7 @@
 #include "engine/prefs/file_pref_store.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/field_overrides.h"
 #include "game/game_types.h"
 #include "game/platform/host_methods.h"
 
@@ -27,6 +28,13 @@ GameRun::GameRun(GameRunOptions options) : options_(std::move(options)) {
   engine_->input().screenWidth = options_.screenWidth;
   engine_->input().screenHeight = options_.screenHeight;
   installGame(*engine_);
+  for (const SceneFieldOverride& o : options_.fieldOverrides) {
+    try {
+      engine::FieldOverrides::of(*engine_).set(*engine_, o.type, o.field, o.value);
+    } catch (const engine::FieldOverrideError& e) {
+      throw GameRunError(e.what());
+    }
+  }
   // The game talks to its host from the boot scene's first frame on.
   installHost();
   openAudio();

@@ -35,6 +35,11 @@ enum class RunHost {
   Given,      // made by the caller (the JNI host of --host jni)
 };
 
+// "every TYPE loaded from now on has FIELD = VALUE", as the scenario runner's `set` gives it.
+struct SceneFieldOverride {
+  std::string type, field, value;
+};
+
 struct GameRunOptions {
   // Members without a default are given one ({}), so designated initialisers may leave them out.
   std::filesystem::path contentRoot{};
@@ -57,6 +62,8 @@ struct GameRunOptions {
   std::function<std::unique_ptr<engine::Host>(engine::Engine&)> makeHost{};  // when host is Given
   bool speakers = false;                    // the system's audio output; otherwise the null device
   std::optional<std::filesystem::path> audioCapture{};  // what the device renders, into a WAV file
+  // Scene-set fields overridden before any scene loads (the command line's --market).
+  std::vector<SceneFieldOverride> fieldOverrides{};
 };
 
 // A run that cannot be put together (an audio capture that cannot be written, ...).

@@ -6,6 +6,7 @@
 #include "game/audio/audio_manager.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_name.h"
+#include "game/localization/display_words.h"
 
 namespace game {
 
@@ -33,7 +34,7 @@ void ChainCallout::OnPunchThrown(const ValueArray&) { downThisPunch = 0; }
 
 void ChainCallout::OnRoleDown(const ValueArray&) {
   if (++downThisPunch < 2 || !label) return;
-  label->text = "一拳击倒 " + std::to_string(downThisPunch) + " 人！";
+  showWords(*label, words, transWords, std::to_string(downThisPunch));
   engine().log().info("连击：一拳击倒 " + std::to_string(downThisPunch) + " 人");
   if (engine::SceneObject* o = Shown()) o->setActive(true);
   shownFor_ = 0;

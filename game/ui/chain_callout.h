@@ -1,6 +1,8 @@
 #pragma once
 // Rewards a chain reaction: when one punch brings down two roles or more, a call-out pops up
-// over the level ("一拳击倒 2 人！") with a sound, and fades after a moment.
+// over the level ("One punch, 2 down!") with a sound, and fades after a moment.
+#include <string>
+
 #include "engine/scene/engine.h"
 #include "engine/ui/text.h"
 #include "game/core/value_array.h"
@@ -13,6 +15,9 @@ class ChainCallout : public engine::Component {
   engine::Ref<engine::SceneObject> box;
   engine::Ref<engine::ui::Text> label;
   float showSeconds = 1.4f;
+  // "{n}" is the count; transWords are the words in the other language.
+  std::string words = "One punch, {n} down!";
+  std::string transWords = "一拳击倒 {n} 人！";
 
   // Roles down since the last punch left the hand.
   int downThisPunch = 0;
@@ -27,6 +32,8 @@ class ChainCallout : public engine::Component {
     v("box", box);
     v("label", label);
     v("showSeconds", showSeconds);
+    v("words", words);
+    v("transWords", transWords);
   }
 
  private:

@@ -1,10 +1,16 @@
 #include "game/ui/result_level_label.h"
 
+#include "game/localization/display_words.h"
+
 namespace game {
 
 void ResultLevelLabel::onEnable() {
   if (!label) return;
-  label->text = levelTitle ? "第 " + levelTitle->text + " 关" : "";
+  if (!levelTitle) {
+    label->text.clear();
+    return;
+  }
+  showWords(*label, words, transWords, levelTitle->text);
 }
 
 }  // namespace game

@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SecondsEndless", nullptr, "--headless --prefs {prefs} --seconds inf", "--seconds"},
         Refusal{"VideoSecondsNotANumber", nullptr, "--headless --prefs {prefs} --seconds 0 --video-seconds nan",
                 "--video-seconds"},
+        Refusal{"MarketUnknown", nullptr, "--headless --prefs {prefs} --seconds 0 --market APP", "--market"},
+        Refusal{"MarketLowerCase", nullptr, "--headless --prefs {prefs} --seconds 0 --market cn", "CN"},
         Refusal{"PrefsEndlessDevice", nullptr, "--headless --seconds 0 --prefs /dev/zero", "/dev/zero"},
         Refusal{"PrefsNamedPipe", nullptr, "--headless --seconds 0 --prefs {fifo}", "{fifo}"},
         Refusal{"PrefsFolder", nullptr, "--headless --seconds 0 --prefs {dir}", "{dir}"},
@@ -101,5 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SceneUnknownOnAScenario", "boot\n", "--headless --scenario {scn} --scene Nope", "--scene: no built-in scene"},
         Refusal{"SceneOnAReplay", "boot\n", "--replay {scn} --scene Demo", "--scene: a replay opens the scene its record names"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// The good values of --market, beside the refused ones: the headless play takes the market as if
+// the scenes said so, and the pages come up in that language (the language manager's line says
+// display language + authored language).
+TEST(MarketOption, TheHeadlessPlayShowsTheChosenMarketsLanguage) {
+  fs::path prefs = fs::temp_directory_path() / ("knockabout-market-" + std::to_string(::getpid()) + ".json");
+  for (auto [market, line] : {std::pair{"CN", "[I] 1+2\n"}, std::pair{"EN", "[I] 2+2\n"}}) {
+    fs::remove(prefs);
+    GameRun r = runGame("--headless --seconds 0.2 --log info --prefs " + quoted(prefs.string()) + " --market " + market);
+    EXPECT_EQ(r.rc, 0) << r.output;
+    EXPECT_NE(r.output.find(line), std::string::npos) << market << "\n" << r.output;
+  }
+  fs::remove(prefs);
+}
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(FeedbackTest, TwoRolesDownFromOnePunchCallOutTheChainAndTheLastOneBringsT
   g.roleGotHit("Max_3");
   h.frames(1);
   EXPECT_TRUE(shows("/Canvas/GamePage/Callout"));
-  EXPECT_EQ(text("/Canvas/GamePage/Callout/Label"), "一拳击倒 2 人！");
+  EXPECT_EQ(text("/Canvas/GamePage/Callout/Label"), "One punch, 2 down!");
   EXPECT_TRUE(played(AudioName::CHAIN));
   EXPECT_TRUE(shows("/MainCamera/Confetti"));
   EXPECT_TRUE(played(AudioName::WIN));
@@ -54,7 +54,7 @@ TEST_F(FeedbackTest, TwoRolesDownFromOnePunchCallOutTheChainAndTheLastOneBringsT
   EXPECT_FALSE(shows("/Canvas/ResultPanel"));
   h.seconds(1.6);
   ASSERT_TRUE(shows("/Canvas/ResultPanel"));
-  EXPECT_EQ(text("/Canvas/ResultPanel/LevelLabel"), "第 3 关");
+  EXPECT_EQ(text("/Canvas/ResultPanel/LevelLabel"), "Level 3");
 }
 
 TEST_F(FeedbackTest, TheNumbersAtTheTopKeepTheirBareTextsBesideCaptionsOfTheirOwn) {
@@ -62,8 +62,8 @@ TEST_F(FeedbackTest, TheNumbersAtTheTopKeepTheirBareTextsBesideCaptionsOfTheirOw
   choose();
   EXPECT_EQ(text("/Canvas/GamePage/Title"), "5");
   EXPECT_EQ(text("/Canvas/GamePage/EnemyCount"), "3");
-  EXPECT_EQ(text("/Canvas/GamePage/LevelCaption"), "关卡");
-  EXPECT_EQ(text("/Canvas/GamePage/EnemyCaption"), "剩余");
+  EXPECT_EQ(text("/Canvas/GamePage/LevelCaption"), "Level");
+  EXPECT_EQ(text("/Canvas/GamePage/EnemyCaption"), "Left");
 }
 
 TEST_F(FeedbackTest, OnTheFirstLevelAHandPointsAtTheRoleUntilTheFirstTouch) {
