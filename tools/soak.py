@@ -54,7 +54,7 @@ def main():
             lines.append("load-scene LevelScene_ZAP")
     script.write_text("\n".join(lines) + "\n")
     game = subprocess.Popen([args.game, "--headless", "--scenario", str(script)], stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, env=env, text=True)
+                            stderr=subprocess.STDOUT, env=env, text=True, errors="replace")
     won = 0
     samples = {}  # levels won -> VmRSS in kB right after that level
     marks = {1, max(1, args.levels // 2), args.levels}

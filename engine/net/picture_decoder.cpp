@@ -1,7 +1,15 @@
 #include "engine/net/picture_decoder.h"
 
+// Downloaded bytes come from anywhere: they are decoded by the maintained libraries (libpng,
+// libjpeg-turbo, libwebp), not by the single-file decoder the content's own pictures use, which
+// is not made for hostile input. The size a header declares is checked before any pixel buffer.
+#include <jpeglib.h>
+#include <png.h>
 #include <webp/decode.h>
 
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -14,23 +22,161 @@ bool isWebP(std::span<const std::uint8_t> b) {
   return b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0;
 }
 
+bool isPng(std::span<const std::uint8_t> b) { return b.size() >= 8 && png_sig_cmp(b.data(), 0, 8) == 0; }
+
+bool isJpeg(std::span<const std::uint8_t> b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+
+void checkSize(unsigned long long w, unsigned long long h, const char* format) {
+  if (w == 0 || h == 0) throw std::runtime_error(std::string("no picture: a ") + format + " without pixels");
+  if (w > kMaxPictureSide || h > kMaxPictureSide)
+    throw std::runtime_error(std::string("no picture: a ") + format + " of " + std::to_string(w) + " x " +
+                             std::to_string(h) + " pixels, more than " + std::to_string(kMaxPictureSide) +
+                             " on a side");
+}
+
+std::shared_ptr<Texture> decodeWebP(std::span<const std::uint8_t> bytes, std::string name) {
+  int w = 0, h = 0;
+  if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h)) throw std::runtime_error("no picture: a broken WebP");
+  checkSize(static_cast<unsigned>(w), static_cast<unsigned>(h), "WebP");
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), rgba.data(), rgba.size(), w * 4))
+    throw std::runtime_error("no picture: a broken WebP");
+  return std::make_shared<Texture>(std::move(name), w, h, std::move(rgba));
+}
+
+std::shared_ptr<Texture> decodePng(std::span<const std::uint8_t> bytes, std::string name) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    std::string why = image.message;
+    png_image_free(&image);
+    throw std::runtime_error("no picture: a broken PNG: " + why);
+  }
+  try {
+    checkSize(image.width, image.height, "PNG");
+  } catch (...) {
+    png_image_free(&image);
+    throw;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    std::string why = image.message;
+    png_image_free(&image);
+    throw std::runtime_error("no picture: a broken PNG: " + why);
+  }
+  int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  png_image_free(&image);
+  return std::make_shared<Texture>(std::move(name), w, h, std::move(rgba));
+}
+
+// libjpeg reports errors through a callback that must not return: it jumps back to the decode
+// below, which keeps nothing but plain data across the jump.
+struct JpegErrors {
+  jpeg_error_mgr mgr;
+  std::jmp_buf back;
+  char message[JMSG_LENGTH_MAX];
+};
+
+struct JpegProgress {
+  jpeg_progress_mgr mgr;
+  JpegErrors* errors;
+};
+
+// A progressive JPEG may hold thousands of tiny scans, each a pass over the whole picture.
+constexpr int kMaxJpegScans = 100;
+
+[[noreturn]] void jpegFailed(j_common_ptr c) {
+  auto* errors = reinterpret_cast<JpegErrors*>(c->err);
+  (*c->err->format_message)(c, errors->message);
+  std::longjmp(errors->back, 1);
+}
+
+// Warnings of corrupt data (level -1) fail the picture, so that none is half decoded.
+void jpegMessage(j_common_ptr c, int level) {
+  if (level < 0) jpegFailed(c);
+}
+
+void jpegProgress(j_common_ptr c) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(c);
+  auto* progress = reinterpret_cast<JpegProgress*>(c->progress);
+  if (d->input_scan_number > kMaxJpegScans) {
+    std::snprintf(progress->errors->message, sizeof progress->errors->message, "more than %d scans", kMaxJpegScans);
+    std::longjmp(progress->errors->back, 1);
+  }
+}
+
+// 0 on success with *pixels (malloc'ed RGBA) and the size; else 1 with the reason in `message`.
+int decodeJpegRaw(const std::uint8_t* data, std::size_t size, std::uint8_t** pixels, unsigned* width,
+                  unsigned* height, char (&message)[JMSG_LENGTH_MAX]) {
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  JpegProgress progress;
+  std::uint8_t* volatile out = nullptr;
+  info.err = jpeg_std_error(&errors.mgr);
+  errors.mgr.error_exit = jpegFailed;
+  errors.mgr.emit_message = jpegMessage;
+  errors.message[0] = '\0';
+  progress.mgr.progress_monitor = jpegProgress;
+  progress.errors = &errors;
+  if (setjmp(errors.back)) {
+    jpeg_destroy_decompress(&info);
+    std::free(out);
+    std::memcpy(message, errors.message, sizeof message);
+    return 1;
+  }
+  jpeg_create_decompress(&info);
+  info.progress = &progress.mgr;
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxPictureSide ||
+      info.image_height > kMaxPictureSide) {
+    std::snprintf(message, sizeof message, "%u x %u pixels, more than %d on a side or none", info.image_width,
+                  info.image_height, kMaxPictureSide);
+    jpeg_destroy_decompress(&info);
+    return 1;
+  }
+  info.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&info);
+  const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
+  out = static_cast<std::uint8_t*>(std::malloc(stride * info.output_height));
+  if (!out) {
+    std::snprintf(message, sizeof message, "out of memory");
+    jpeg_destroy_decompress(&info);
+    return 1;
+  }
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = out + stride * info.output_scanline;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  *width = info.output_width;
+  *height = info.output_height;
+  *pixels = out;
+  jpeg_destroy_decompress(&info);
+  return 0;
+}
+
+std::shared_ptr<Texture> decodeJpeg(std::span<const std::uint8_t> bytes, std::string name) {
+  std::uint8_t* pixels = nullptr;
+  unsigned w = 0, h = 0;
+  char message[JMSG_LENGTH_MAX];
+  if (decodeJpegRaw(bytes.data(), bytes.size(), &pixels, &w, &h, message) != 0)
+    throw std::runtime_error(std::string("no picture: a broken JPEG: ") + message);
+  std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+  std::free(pixels);
+  return std::make_shared<Texture>(std::move(name), static_cast<int>(w), static_cast<int>(h), std::move(rgba));
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> decodePicture(std::span<const std::uint8_t> bytes, std::string name) {
   if (bytes.empty()) throw std::runtime_error("no picture: the body is empty");
-  if (isWebP(bytes)) {
-    int w = 0, h = 0;
-    std::uint8_t* pixels = WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h);
-    if (!pixels) throw std::runtime_error("no picture: a broken WebP");
-    std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-    WebPFree(pixels);
-    return std::make_shared<Texture>(std::move(name), w, h, std::move(rgba));
-  }
-  try {
-    return decodeTexture(bytes, std::move(name), "download");
-  } catch (const std::exception& e) {
-    throw std::runtime_error(std::string("no picture: ") + e.what());
-  }
+  if (isWebP(bytes)) return decodeWebP(bytes, std::move(name));
+  if (isPng(bytes)) return decodePng(bytes, std::move(name));
+  if (isJpeg(bytes)) return decodeJpeg(bytes, std::move(name));
+  throw std::runtime_error("no picture: neither PNG, JPEG nor WebP");
 }
 
 }  // namespace engine
