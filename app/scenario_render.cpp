@@ -25,11 +25,22 @@ void needArgs(const std::vector<std::string>& a, std::size_t n, const char* usag
 
 GameView& scenarioView(ScenarioSession& s) {
   RenderRun& run = s.extension<RenderRun>();
+  const engine::Input& in = s.engine().input();
+  // The picture has the screen's size as it is now (a `resize` may have turned it landscape);
+  // the headless surface keeps the size it was made with, so a new size gets a new surface.
+  if (run.view) {
+    int w = 0, h = 0;
+    run.context->drawableSize(w, h);
+    if (w != in.screenWidth || h != in.screenHeight) {
+      run.view.reset();
+      run.context.reset();
+    }
+  }
   if (!run.view) {
     engine::GlContextDef def;
     def.mode = engine::ContextMode::Headless;
-    def.width = s.options().run.screenWidth;
-    def.height = s.options().run.screenHeight;
+    def.width = in.screenWidth;
+    def.height = in.screenHeight;
     try {
       run.context = std::make_unique<engine::GlContext>(def);
       run.view = std::make_unique<GameView>(*run.context, &s.engine().log());

@@ -138,7 +138,7 @@ std::optional<std::filesystem::path> WindowGame::saveRecordCopy() {
 void WindowGame::layoutScreen() {
   int w = 0, h = 0;
   context_.drawableSize(w, h);
-  engine::PixelRect vp = engine::letterbox(w, h);
+  engine::PixelRect vp = engine::screenArea(w, h, engine().statics<engine::ScreenSettings>().orientation);
   if (vp.width > 0 && vp.height > 0) {
     engine().input().screenWidth = vp.width;
     engine().input().screenHeight = vp.height;
@@ -150,10 +150,10 @@ bool WindowGame::toScreen(float x, float y, engine::Vec2& screen) const {
   SDL_GetWindowSize(context_.window(), &ww, &wh);
   context_.drawableSize(dw, dh);
   if (ww <= 0 || wh <= 0) return false;
-  // Points to drawable pixels (they differ on high-DPI screens), then into the 9:16 area.
+  // Points to drawable pixels (they differ on high-DPI screens), then into the game's area.
   float px = x * static_cast<float>(dw) / ww;
   float pyUp = dh - y * static_cast<float>(dh) / wh;
-  engine::PixelRect vp = engine::letterbox(dw, dh);
+  engine::PixelRect vp = engine::screenArea(dw, dh, run_->engine().statics<engine::ScreenSettings>().orientation);
   float sx = px - vp.x, sy = pyUp - vp.y;
   bool inside = sx >= 0 && sy >= 0 && sx <= vp.width && sy <= vp.height;
   screen = {std::clamp(sx, 0.0f, static_cast<float>(vp.width)), std::clamp(sy, 0.0f, static_cast<float>(vp.height))};

@@ -1,8 +1,8 @@
 #pragma once
 // The game in a desktop window: an SDL window (portrait 540 x 960 by default, resizable,
-// letterboxed to 9:16, high-DPI aware), the mouse as the first finger and real touches as
-// fingers, sound on the default OpenAL device, the desktop host with its stand-ins drawn over
-// the game. F11 toggles fullscreen, F12 writes a screenshot into the user's pictures folder,
+// letterboxed to 9:16, or the whole window once the game lets the screen rotate; high-DPI
+// aware), the mouse as the first finger and real touches as fingers, sound on the default
+// OpenAL device, the desktop host with its stand-ins drawn over the game. F11 toggles fullscreen, F12 writes a screenshot into the user's pictures folder,
 // Escape is the phone's back key, closing the window quits.
 #include <cstdint>
 #include <filesystem>
@@ -56,7 +56,7 @@ class WindowGame {
   WindowGame(const WindowGame&) = delete;
   WindowGame& operator=(const WindowGame&) = delete;
 
-  // Loads the boot scene and runs its first frame.
+  // Loads the run's first scene (the boot scene unless told otherwise) and runs its first frame.
   void boot();
   // One pass of the loop: the window's events, the engine's frame of dt, drawing, the swap.
   // False once the player has quit.
@@ -66,7 +66,7 @@ class WindowGame {
 
   void handleEvent(const SDL_Event& event);
   // Window coordinates (points from the top-left) to the game's screen pixels (from the
-  // bottom-left of the 9:16 area); false when the point lies in the bars.
+  // bottom-left of the game's area); false when the point lies in the bars.
   bool toScreen(float windowX, float windowY, engine::Vec2& screen) const;
 
   engine::Engine& engine() { return run_->engine(); }

@@ -54,6 +54,8 @@ class Renderer {
   RenderStats stats() const { return stats_; }
   // The last frame's 9:16 area in window pixels (origin bottom-left).
   PixelRect viewport() const { return viewport_; }
+  // The orientation the next frames are drawn for (where the game's area lies in the window).
+  void setOrientation(ScreenOrientation orientation) { orientation_ = orientation; }
 
   // Size of laid-out text in canvas units, the same layout that drawText uses (with the same
   // font and fallback as its style names).
@@ -86,6 +88,7 @@ class Renderer {
   bool shadowed_ = false;
   RenderStats stats_;
   PixelRect viewport_;
+  ScreenOrientation orientation_ = ScreenOrientation::Portrait;
   int frame_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/environment.h"
+#include "engine/scene/screen_orientation.h"
 
 namespace engine {
 
@@ -69,6 +70,7 @@ RenderStats SceneRenderer::stats() const { return renderer_.stats(); }
 
 void SceneRenderer::render(Engine& engine) {
   gather(engine);
+  renderer_.setOrientation(engine.statics<ScreenSettings>().orientation);
   renderer_.render(list_);
 }
 

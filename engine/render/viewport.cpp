@@ -17,4 +17,13 @@ PixelRect letterbox(int width, int height, int aspectW, int aspectH) {
   return {0, (height - h) / 2, width, h};
 }
 
+PixelRect screenArea(int width, int height, ScreenOrientation orientation) {
+  switch (orientation) {
+    case ScreenOrientation::AutoRotation: return width > 0 && height > 0 ? PixelRect{0, 0, width, height} : PixelRect{};
+    case ScreenOrientation::LandscapeLeft: return letterbox(width, height, 16, 9);
+    case ScreenOrientation::Portrait: break;
+  }
+  return letterbox(width, height);
+}
+
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
-// The game is portrait 9:16; any other window shape gets black bars around that area.
+// The game is portrait 9:16; any other window shape gets black bars around that area, unless the
+// screen is set to turn freely, when the game takes the window's own shape.
+#include "engine/scene/screen_orientation.h"
 
 namespace engine {
 
@@ -11,5 +13,9 @@ struct PixelRect {
 
 // The largest aspectW:aspectH rectangle centred in a width x height window.
 PixelRect letterbox(int width, int height, int aspectW = 9, int aspectH = 16);
+
+// Where the game draws in a width x height window for an orientation: the 9:16 area (portrait),
+// the 16:9 area (landscape), or the whole window (automatic rotation).
+PixelRect screenArea(int width, int height, ScreenOrientation orientation);
 
 }  // namespace engine

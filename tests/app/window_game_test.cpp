@@ -11,6 +11,8 @@
 
 #include "app_test_support.h"
 #include "engine/host/host_bridge.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app::testing {
 namespace {
@@ -111,6 +113,40 @@ TEST_F(WindowGameTest, WindowPointsMapIntoTheLetterboxedScreenFromItsBottomLeft)
   EXPECT_FLOAT_EQ(p.x, 135);
   EXPECT_FLOAT_EQ(p.y, 480);
   EXPECT_FALSE(game->toScreen(300, 240, p));
+}
+
+TEST_F(WindowGameTest, AScreenFreeToRotateTakesTheWholeWindowAndItsCanvasFollowsTheWindowsShape) {
+  // The ad test panel lets the screen rotate: no bars, whatever the window's shape.
+  game.reset();
+  WindowGameOptions options;
+  options.run.contentRoot = KA_CONTENT_DIR;
+  options.run.prefsFile = dir / "prefs.json";
+  options.run.firstScene = "Demo";
+  options.sound = false;
+  game = std::make_unique<WindowGame>(*context, options);
+  game->boot();
+  for (auto [w, h] : {std::pair{600, 960}, std::pair{1000, 480}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    SDL_SetWindowSize(context->window(), w, h);
+    ASSERT_TRUE(game->step(1.0 / 60));
+    EXPECT_EQ(game->engine().input().screenWidth, w);
+    EXPECT_EQ(game->engine().input().screenHeight, h);
+    EXPECT_EQ(game->view().renderer().viewport(), (engine::PixelRect{0, 0, w, h}));
+    engine::Vec2 p;
+    EXPECT_TRUE(game->toScreen(5, 5, p)) << "the window's edge is part of the screen";
+    EXPECT_FLOAT_EQ(p.x, 5);
+    EXPECT_FLOAT_EQ(p.y, h - 5);
+    // The panel's canvas matches the screen's height: its menu fits inside the window both ways.
+    auto* menu = game->engine().findPath("/Canvas/Demo/Menu")->getComponent<engine::ui::RectTransform>();
+    engine::ui::CanvasCamera cam = menu->canvas()->camera();
+    for (engine::Vec3 corner : menu->worldCorners()) {
+      engine::Vec3 s = cam.worldToScreenPoint(corner);
+      EXPECT_GE(s.x, 0);
+      EXPECT_LE(s.x, w);
+      EXPECT_GE(s.y, 0);
+      EXPECT_LE(s.y, h);
+    }
+  }
 }
 
 TEST_F(WindowGameTest, TheMouseIsTheFirstFingerAndSdlsCopiesAreNotCountedTwice) {

@@ -51,6 +51,24 @@ TEST(Letterbox, FitsThePortraitAreaCentred) {
   for (const Case& c : cases) EXPECT_EQ(letterbox(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
 
+TEST(ScreenArea, PortraitAndLandscapeKeepTheirAspectAFreeScreenTakesTheWholeWindow) {
+  struct Case {
+    ScreenOrientation o;
+    int w, h;
+    PixelRect want;
+  };
+  const Case cases[] = {
+      {ScreenOrientation::Portrait, 400, 300, {115, 0, 169, 300}},
+      {ScreenOrientation::LandscapeLeft, 400, 300, {0, 37, 400, 225}},
+      {ScreenOrientation::LandscapeLeft, 320, 180, {0, 0, 320, 180}},
+      {ScreenOrientation::AutoRotation, 400, 300, {0, 0, 400, 300}},
+      {ScreenOrientation::AutoRotation, 180, 400, {0, 0, 180, 400}},
+      {ScreenOrientation::AutoRotation, 0, 400, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(screenArea(c.w, c.h, c.o), c.want) << static_cast<int>(c.o) << " " << c.w << "x" << c.h;
+}
+
 
 // The shipped fonts: a Latin one with no CJK, and a CJK one read from its bytes, as the
 // content's archive gives them.
