@@ -6,10 +6,16 @@
 #include <stdexcept>
 
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/island_sizing.h"
 #include "engine/physics/material_mixing.h"
 #include "engine/physics/physics_world_impl.h"
 
 namespace engine {
+
+namespace {
+// Pairs the broadphase table holds before it first grows: a pile of 48 ragdolls on a floor.
+constexpr int kPairsAhead = 4096;
+}  // namespace
 
 float dampingFromDrag(float drag, float fixedDt) {
   if (!(drag > 0) || !(fixedDt > 0)) return 0;
@@ -53,6 +59,7 @@ void PhysicsWorld::Impl::reserveForSize() {
   const std::size_t pairs = 4 * static_cast<std::size_t>(liveBodies);
   solver->reserve(liveBodies, liveJoints);
   dispatcher->reserve(static_cast<int>(2 * pairs));  // predictive contacts have their own
+  reserveIslands(*world->getSimulationIslandManager(), liveBodies, static_cast<int>(2 * pairs));
   contacts.reserve(pairs);
   if (begun.capacity() < static_cast<std::size_t>(liveBodies)) begun.reserve(2 * static_cast<std::size_t>(liveBodies));
   if (moved.capacity() < static_cast<std::size_t>(liveBodies)) moved.reserve(2 * static_cast<std::size_t>(liveBodies));
@@ -89,7 +96,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
   Impl& w = *impl_;
   w.config = std::make_unique<btDefaultCollisionConfiguration>();
   w.dispatcher = std::make_unique<CollisionDispatcher>(w.config.get());
-  w.broadphase = std::make_unique<btDbvtBroadphase>();
+  w.pairCache = std::make_unique<PairCache>(kPairsAhead);
+  w.broadphase = std::make_unique<btDbvtBroadphase>(w.pairCache.get());
   w.solver = std::make_unique<ConstraintSolver>();
   w.world = std::make_unique<DynamicsWorld>(w.dispatcher.get(), w.broadphase.get(), w.solver.get(), w.config.get(),
                                             &w.pairFilter);
@@ -98,6 +106,9 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
   w.world->setInternalTickCallback(&Impl::postTick, &w, false);
   // Sleeping and static bodies keep their bounds; whatever moves them updates them.
   w.world->setForceUpdateAllAabbs(false);
+  // Islands are solved one by one as they come, not gathered into batches: Bullet's batch lists
+  // are out of reach and would grow in play.
+  w.world->getSolverInfo().m_minimumSolverBatchSize = 1;
   w.begun.reserve(64);
   w.moved.reserve(256);
   w.pendingForces.reserve(64);

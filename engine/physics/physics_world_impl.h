@@ -11,6 +11,7 @@
 #include "engine/physics/constraint_solver.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/dynamics_world.h"
+#include "engine/physics/pair_cache.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ struct PhysicsWorld::Impl {
   // Bullet's parts, in the order they must be built (and the reverse in which they go).
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<CollisionDispatcher> dispatcher;
+  std::unique_ptr<PairCache> pairCache;  // the broadphase's, not owned by it
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<ConstraintSolver> solver;
   std::unique_ptr<DynamicsWorld> world;

@@ -1,0 +1,14 @@
+#include "engine/physics/pair_cache.h"
+
+namespace engine {
+
+PairCache::PairCache(int pairs) {
+  // Empty yet, so there is nothing to rehash: the hash needs a power of two.
+  int capacity = 1;
+  while (capacity < pairs) capacity *= 2;
+  getOverlappingPairArray().reserve(capacity);
+  m_hashTable.resize(capacity, BT_NULL_PAIR);
+  m_next.resize(capacity, BT_NULL_PAIR);
+}
+
+}  // namespace engine
