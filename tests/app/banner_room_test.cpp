@@ -1,8 +1,9 @@
-// The level page leaves the bottom strip to the banner: no button of it lies under the strip,
-// on the reference screen and on a taller phone's.
+// The level page leaves the bottom strip to the banner: no button of it lies under the strip
+// (nor off the top), on the reference screen and on a taller phone's, in both modes.
 #include <gtest/gtest.h>
 
 #include "app/host_overlay.h"
+#include "engine/scene/field_overrides.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -18,22 +19,31 @@ void collectButtons(engine::SceneObject& o, std::vector<engine::ui::Button*>& ou
 }
 
 TEST(BannerRoom, NoButtonOfTheLevelPageLiesUnderTheBannerStrip) {
-  for (engine::Vec2 screen : {engine::Vec2{1080, 1920}, engine::Vec2{1080, 2340}, engine::Vec2{540, 960}}) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)));
-    game::testing::GameHarness game;
-    game.e().input().screenWidth = static_cast<int>(screen.x);
-    game.e().input().screenHeight = static_cast<int>(screen.y);
-    game.boot();
-    game.seconds(0.5);
-    std::vector<engine::ui::Button*> buttons;
-    collectButtons(game.at("/Canvas/LevelPage"), buttons);
-    ASSERT_GE(buttons.size(), 4u);  // the group and the page's own buttons
-    float stripTop = HostOverlay::bannerRect(screen).yMax();
-    for (auto* b : buttons) {
-      auto* rt = b->object().getComponent<engine::ui::RectTransform>();
-      engine::ui::CanvasCamera cam = rt->canvas()->camera();
-      float bottom = cam.worldToScreenPoint(rt->worldCorners()[0]).y;
-      EXPECT_GE(bottom, stripTop) << b->object().path();
+  struct Market {
+    const char* name;
+    std::size_t buttons;  // at least: the group and the page's own (domestic mode adds two)
+  };
+  for (Market market : {Market{"EN", 6}, Market{"CN", 8}}) {
+    for (engine::Vec2 screen : {engine::Vec2{1080, 1920}, engine::Vec2{1080, 2340}, engine::Vec2{540, 960}}) {
+      SCOPED_TRACE(std::string(market.name) + " " + std::to_string(static_cast<int>(screen.x)) + "x" +
+                   std::to_string(static_cast<int>(screen.y)));
+      game::testing::GameHarness game;
+      game.e().input().screenWidth = static_cast<int>(screen.x);
+      game.e().input().screenHeight = static_cast<int>(screen.y);
+      engine::FieldOverrides::of(game.e()).set(game.e(), "ADManager", "Locale_area", market.name);
+      engine::FieldOverrides::of(game.e()).set(game.e(), "ADManager", "hasMore", "true");
+      game.boot();
+      game.seconds(0.5);
+      std::vector<engine::ui::Button*> buttons;
+      collectButtons(game.at("/Canvas/LevelPage"), buttons);
+      ASSERT_GE(buttons.size(), market.buttons);
+      float stripTop = HostOverlay::bannerRect(screen).yMax();
+      for (auto* b : buttons) {
+        auto* rt = b->object().getComponent<engine::ui::RectTransform>();
+        engine::ui::CanvasCamera cam = rt->canvas()->camera();
+        EXPECT_GE(cam.worldToScreenPoint(rt->worldCorners()[0]).y, stripTop) << b->object().path();
+        EXPECT_LE(cam.worldToScreenPoint(rt->worldCorners()[2]).y, screen.y) << b->object().path() << " is cut off";
+      }
     }
   }
 }
