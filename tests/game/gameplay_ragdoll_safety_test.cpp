@@ -19,13 +19,14 @@ namespace {
 
 constexpr int kLevels = 20;
 constexpr double kSecondsAfterPunch = 1.5;
-// Deepest a part sinks into a static collider before the solver pushes it back out: 0.166 m with
-// Bullet's own CCD and with the engine's alike, in level 5, where a standing role's lower leg is
-// that deep in a step already when the punch turns it into a ragdoll (5 cm would be the aim).
-constexpr float kMostSinking = 0.17f;
+// Deepest a part sinks into a static collider before the solver pushes it back out, as measured
+// with the floors 1 m deep: 0.158 m, level 16, where the bicycle rider's thigh stands through the
+// saddle when the punch turns it into a ragdoll; parts landing from flight go up to 0.13 m (level
+// 19, a hip into a step). 5 cm would be the aim.
+constexpr float kMostSinking = 0.16f;
 // The widest gap between a joint's two pivots, in the first steps after a punch gives a 0.3 kg
-// part 70 m/s: 0.730 m with Bullet's own CCD and with the engine's alike (level 17).
-constexpr float kMostStretch = 0.75f;
+// part 70 m/s: 0.587 m (level 19, the neck).
+constexpr float kMostStretch = 0.60f;
 
 struct WatchedJoint {
   engine::Joint* joint;

@@ -192,11 +192,12 @@ def stage_of(n):
 
 
 def ground(stage):
-    # Deep enough that a knocked role lands on it rather than falling out of the world; the
-    # patterned floor is drawn on its top.
-    return {"name": "Ground", "transform": {"position": [0, -0.05, 15]},
-            "components": [{"type": "BoxCollider", "size": [14, 0.1, 38]},
-                           {"type": "MeshRenderer", "mesh": "floor", "texture": f"floor_{stage}", "offset": [0, 0.05, -15],
+    # A metre deep, its top at 0: a part that lands hard and sinks is pushed back up, where a thin
+    # floor would let it out through the underside, and a pose that reaches below the floor's top
+    # shows as inside it. The patterned floor is drawn on its top.
+    return {"name": "Ground", "transform": {"position": [0, -0.5, 15]},
+            "components": [{"type": "BoxCollider", "size": [14, 1.0, 38]},
+                           {"type": "MeshRenderer", "mesh": "floor", "texture": f"floor_{stage}", "offset": [0, 0.5, -15],
                             "color": FLOOR_TINT[stage],
                             "castShadows": False}]}
 
