@@ -7,6 +7,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/font_set.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render_layers/canvas_layer.h"
@@ -179,6 +180,44 @@ TEST_F(CanvasLayerTest, RawImagesShowTheirTexturesUvRect) {
   Image img = draw();
   EXPECT_TRUE(near(pixel(img, 70, 160), 0, 255, 0, 20));
   EXPECT_TRUE(near(pixel(img, 110, 160), 0, 255, 0, 20));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// With the shipped content: a label that names no font is drawn in the content's default font, a
+// label's own font stays its own, and both have the content's fallback for what they lack.
+TEST(CanvasLayerFonts, LabelsGetTheContentsDefaultFontUnlessTheyNameOneAndAlwaysItsFallback) {
+  Engine e(EngineConfig{.contentRoot = KA_CONTENT_DIR});
+  e.input().screenWidth = 180;
+  e.input().screenHeight = 320;
+  ui::installUi(e);
+  SceneDocument doc = SceneLoader::parseText(
+      R"({"objects": [{"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+           {"name": "Plain", "components": [{"type": "RectTransform", "sizeDelta": [600, 100]}, {"type": "Text", "text": "Level 关卡"}]},
+           {"name": "Own", "components": [{"type": "RectTransform", "sizeDelta": [600, 100]},
+                                          {"type": "Text", "text": "关卡", "font": "wqy-microhei"}]}]}]})",
+      "inline.json");
+  SceneLoader::build(e, doc, e.activeScene(), nullptr);
+  GlContext context(GlContextDef{.mode = ContextMode::Headless, .width = 180, .height = 320});
+  Renderer renderer(context, RendererSettings{});
+  CanvasLayer layer;
+  RenderList list;
+  layer.gather(e, list, renderer);
+  ASSERT_EQ(list.canvas().size(), 2u);
+  const TextStyle& plain = list.text(list.canvas()[0].index).style;
+  const TextStyle& own = list.text(list.canvas()[1].index).style;
+  ASSERT_TRUE(plain.font && plain.fallback && own.font && own.fallback);
+  EXPECT_NE(plain.font->key.find("fonts/DejaVuSans.ttf"), std::string::npos) << plain.font->key;
+  EXPECT_NE(plain.fallback->key.find("fonts/wqy-microhei.ttc"), std::string::npos) << plain.fallback->key;
+  EXPECT_EQ(own.font->key, plain.fallback->key);
+  EXPECT_TRUE(plain.font->bytes && !plain.font->bytes->empty()) << "read through the content's files, as from the archive";
+  // Drawing them opens each font once, beside the renderer's own.
+  renderer.render(list);
+  EXPECT_EQ(renderer.fonts().size(), 3);
 }
 
 }  // namespace
