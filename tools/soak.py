@@ -12,6 +12,7 @@ by K and by --max-seconds (the game is killed past it, and the script fails). No
 scripts/test.
 """
 import argparse
+import collections
 import os
 import pathlib
 import subprocess
@@ -59,10 +60,12 @@ def main():
     samples = {}  # levels won -> VmRSS in kB right after that level
     marks = {1, max(1, args.levels // 2), args.levels}
     errors = []
+    last_lines = collections.deque(maxlen=20)
 
     def read_output():
         nonlocal won
         for line in game.stdout:
+            last_lines.append(line.rstrip())
             if line.startswith("[D] autoplay level="):
                 won += 1
                 if won in marks or won % 1000 == 0:
@@ -86,9 +89,12 @@ def main():
         if w % 5000 == 0 or w in marks:
             print(f"soak: level {w}: VmRSS {samples[w]} kB")
     if errors:
-        print("soak: the run stopped with: " + errors[0], file=sys.stderr)
+        print(f"soak: {len(errors)} error lines, the first: {errors[0]}", file=sys.stderr)
     if won < args.levels or args.levels not in samples or samples.get(1) is None:
-        print(f"soak: only {won} of {args.levels} levels played", file=sys.stderr)
+        print(f"soak: only {won} of {args.levels} levels played; the game exited with {game.returncode}; "
+              "its last lines:", file=sys.stderr)
+        for line in last_lines:
+            print("  " + line, file=sys.stderr)
         return 1
     start, middle, end = samples[1], samples[max(1, args.levels // 2)], samples[args.levels]
     # The first pass through the levels loads their content once; the second half shows the

@@ -299,7 +299,9 @@ void WebDownloads::onInput() {
       log_.warning("download " + job->address + " failed: " + job->error);
     }
     job->handedOver = true;
+    if (finished_.size() == kKeptFinished) finished_.pop_front();
     finished_.push_back({job->address, job->error.empty(), job->texture->width(), job->texture->height()});
+    ++finishedCount_;
   }
   std::erase_if(waiting_, [](auto& j) { return j->cancelled || j->handedOver; });
 }

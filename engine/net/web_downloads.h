@@ -13,6 +13,7 @@
 // (as stopping or destroying the routine that holds it does) cancels the download; the engine's
 // end stops every download still running.
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,8 +90,11 @@ class WebDownloads final : public EngineSystem {
 
   // Requested and not yet handed over (cancelled ones excluded).
   std::size_t pending() const;
-  // Every download handed over so far, in the order they finished.
-  const std::vector<FinishedDownload>& finished() const { return finished_; }
+  // The most recent downloads handed over (at most kKeptFinished), in the order they finished,
+  // and how many were handed over in all: a long run does not pile them up.
+  static constexpr std::size_t kKeptFinished = 256;
+  const std::deque<FinishedDownload>& finished() const { return finished_; }
+  std::size_t finishedCount() const { return finishedCount_; }
   const DownloadLimits& limits() const { return limits_; }
 
   // Start of the frame: the results finished since the last frame, in the order they finished.
@@ -104,7 +108,8 @@ class WebDownloads final : public EngineSystem {
   DownloadLimits limits_;
   std::shared_ptr<DownloadCore> core_;
   std::vector<std::shared_ptr<DownloadJob>> waiting_;  // requested, not yet handed over
-  std::vector<FinishedDownload> finished_;
+  std::deque<FinishedDownload> finished_;
+  std::size_t finishedCount_ = 0;
 };
 
 }  // namespace engine

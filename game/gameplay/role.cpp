@@ -47,6 +47,17 @@ void Role::awake() {
   EnableRagdoll(false);
 }
 
+void Role::onDestroy() {
+  DataManager_ZAP* data = DataManager_ZAP::Existing();  // none any more at the run's end
+  if (seq_ < 0 || !data) return;
+  auto& pairs = data->filteredColliderSeqsMap;
+  pairs.erase(seq_);
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    std::erase(it->second, seq_);
+    it = it->second.empty() ? pairs.erase(it) : std::next(it);
+  }
+}
+
 void Role::onEnable() {
   if (anim) anim->setInteger("arg", static_cast<int>(currentAnimation));
   EventManager_ZAP::Instance().On(EventName::ROLE_TURN, turnHandler());

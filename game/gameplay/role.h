@@ -25,6 +25,9 @@ class Role : public engine::Component {
   void awake() override;
   void onEnable() override;
   void onDisable() override;
+  // Drops its pairs from the game data: sequence numbers are never given again, and the data
+  // outlives scene loads.
+  void onDestroy() override;
 
   void EnableRagdoll(bool enable);
   void ApplyForce(engine::Vec3 force);

@@ -176,6 +176,20 @@ TEST_F(RoleTest, AFastPartKnocksAnotherRoleDownOncePerPair) {
   part(a, "Hips").setVelocity({15, 0, 0});
   relay(a, "Hips").onCollisionEnter(contactWith(a, "Hips/Spine"));
   EXPECT_EQ(collides.size(), 1u);
+
+  // The pairs go with their roles (the data outlives scene loads; a long play would pile them up).
+  Role& c = makeRole("C", {0, 0, 9});
+  c.EnableRagdoll(true);
+  part(c, "Hips").setVelocity({0, 0, 15});
+  relay(c, "Hips").onCollisionEnter(contactWith(a, "Hips/Spine"));
+  EXPECT_EQ(DataManager_ZAP::Instance().filteredColliderSeqsMap, (std::map<int, std::vector<int>>{{0, {1, 2}}}));
+  h.e().destroy(&b.object());
+  h.e().frame(0);
+  EXPECT_EQ(DataManager_ZAP::Instance().filteredColliderSeqsMap, (std::map<int, std::vector<int>>{{0, {2}}}));
+  h.e().destroy(&a.object());
+  h.e().destroy(&c.object());
+  h.e().frame(0);
+  EXPECT_TRUE(DataManager_ZAP::Instance().filteredColliderSeqsMap.empty());
 }
 
 TEST_F(RoleTest, APunchedRoleFliesAndStaysInOnePiece) {

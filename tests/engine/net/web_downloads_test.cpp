@@ -171,6 +171,20 @@ TEST_F(DownloadTest, RefusedConnectionAndFileAddresses) {
   EXPECT_EQ(warnings(), 2);
 }
 
+// A long run keeps a window of its latest finished downloads, not every one.
+TEST_F(DownloadTest, OnlyTheLatestFinishedDownloadsAreKept) {
+  auto& downloads = install();
+  const std::size_t n = WebDownloads::kKeptFinished + 44;
+  std::vector<WebDownload> all;
+  for (std::size_t i = 0; i < n; ++i) all.push_back(downloads.get("gopher://127.0.0.1/" + std::to_string(i)));
+  runUntil([&] { return downloads.pending() == 0; });
+  ASSERT_EQ(downloads.pending(), 0u);
+  EXPECT_EQ(downloads.finishedCount(), n);
+  ASSERT_EQ(downloads.finished().size(), WebDownloads::kKeptFinished);
+  EXPECT_EQ(downloads.finished().front().address, "gopher://127.0.0.1/44");
+  EXPECT_EQ(downloads.finished().back().address, "gopher://127.0.0.1/" + std::to_string(n - 1));
+}
+
 TEST_F(DownloadTest, ASilentServerTimesOutWithoutHoldingAFrameAndQueuedOnesWait) {
   LocalHttpServer site(testSite());
   auto& downloads = install({.connectSeconds = 1, .totalSeconds = 0.5, .maxRunning = 1});
