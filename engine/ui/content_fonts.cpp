@@ -20,20 +20,27 @@ std::shared_ptr<FontAsset> named(Engine& engine, const nlohmann::json& doc, cons
   }
 }
 
+// The run's choice, read on first use; asked for every frame, so found without allocating.
+struct ContentFontsSlot {
+  std::shared_ptr<const ContentFonts> fonts;
+};
+
 }  // namespace
 
 const ContentFonts& ContentFonts::of(Engine& engine) {
-  return *engine.content().cached<ContentFonts>(kFile, [&]() {
-    auto fonts = std::make_shared<ContentFonts>();
-    const ContentFiles& files = engine.content().files();
-    if (!files.exists(kFile)) return fonts;
+  ContentFontsSlot& slot = engine.statics<ContentFontsSlot>();
+  if (slot.fonts) return *slot.fonts;
+  auto fonts = std::make_shared<ContentFonts>();
+  const ContentFiles& files = engine.content().files();
+  if (files.exists(kFile)) {
     std::string file = files.describe(kFile);
     nlohmann::json doc = nlohmann::json::parse(files.readText(kFile), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) throw ContentFontsError(file + ": not a JSON object");
     fonts->main = named(engine, doc, "default", file);
     fonts->fallback = named(engine, doc, "fallback", file);
-    return fonts;
-  });
+  }
+  slot.fonts = fonts;
+  return *slot.fonts;
 }
 
 }  // namespace engine::ui
