@@ -1,5 +1,6 @@
 // Every character the game can show has a glyph in the shipped fonts: the label texts of every
-// scene and prefab (tags' own words included), the whole translation table and the toasts; the
+// scene and prefab (tags' own words included), the words of the labels the game fills in, the
+// whole translation table and the toasts; the
 // canvas draws a character its label's font lacks with the fallback, so none shows as a box.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "engine/render/utf8.h"
 #include "engine/ui/content_fonts.h"
 #include "game/localization/language_config.h"
+#include "game/ui/chain_callout.h"
+#include "game/ui/result_level_label.h"
 #include "game_harness.h"
 
 namespace game::testing {
@@ -54,6 +57,12 @@ TEST(ContentFonts, EveryCharacterTheGameCanShowHasAGlyphInTheFontOrItsFallback) 
                             "暂时无广告", "No advertising for the time being", "未观看完整视频无法获得奖励",
                             "No reward for not watching full video", "恭喜获得奖励"})
     texts.emplace_back(toast, "a toast");
+
+  // The words of labels the game fills in itself, as their components hold them by default.
+  ChainCallout callout;
+  ResultLevelLabel result;
+  for (const std::string* w : {&callout.words, &callout.transWords, &result.words, &result.transWords})
+    texts.emplace_back(*w, "a label the game fills in");
 
   std::set<char32_t> missing;
   for (const auto& [text, where] : texts) {
