@@ -77,6 +77,11 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
       if (host && host->view().standIn != engine::DesktopHostView::StandIn::None) host->closeStandIn();
       run("press", {level == 1 ? "/Canvas/LevelPage/Scroll/Content/LevelItem" : "/Canvas/ResultPanel/BtnNext"});
       run("seconds", {"0.5"});
+      // The game page's own interstitial: closed too, so the picture shows the level.
+      if (host && host->view().standIn != engine::DesktopHostView::StandIn::None) {
+        host->closeStandIn();
+        run("seconds", {"0.1"});
+      }
       auto* gm = session.engine().findObjectOfType<game::GameManager_ZAP>();
       int number = gm && gm->curLevelManager ? gm->curLevelManager->transform().siblingIndex() + 1 : level;
       run("screenshot", {(folder / levelShot(number)).string()});
