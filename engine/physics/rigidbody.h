@@ -47,7 +47,7 @@ struct EnumNames<CollisionDetectionMode> {
       {CollisionDetectionMode::ContinuousSpeculative, "ContinuousSpeculative"}};
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
  public:
   template <typename V>
   void fields(V& v) {

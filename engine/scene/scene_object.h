@@ -1,6 +1,8 @@
 #pragma once
 // Scene objects: a name, a tag, a layer, an active flag, a transform and components.
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,17 @@ class SceneObject : public Lifetime {
   Scene* scene() const { return scene_; }
   bool destroyPending() const { return destroyPending_; }
 
+  // The component as a T, or null. A final type needs no search of the class tree: comparing
+  // the exact type is enough, and much cheaper in the lookups made every frame.
+  template <typename T>
+  static T* componentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+
   template <typename T, typename... Args>
   T& addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
@@ -51,14 +64,14 @@ class SceneObject : public Lifetime {
   template <typename T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (auto* t = componentAs<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
   }
   // Own object first, then depth-first through the children.

@@ -32,7 +32,7 @@ struct CanvasCamera {
   Vec3 worldToScreenPoint(Vec3 world) const;
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0;

@@ -22,7 +22,7 @@ namespace engine::ui {
 class Canvas;
 class ScrollContent;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   RectTransform() = default;
 

@@ -13,7 +13,7 @@ class RectTransform;
 
 enum class LayoutAxis { Vertical, Horizontal };
 
-class ScrollContent : public Component {
+class ScrollContent final : public Component {
  public:
   LayoutAxis axis = LayoutAxis::Vertical;
   float spacing = 0;
