@@ -1,6 +1,8 @@
 #include "engine/render/mesh_data.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -66,9 +68,160 @@ std::vector<float> numbers(const nlohmann::json& doc, std::string_view source, c
   return out;
 }
 
+// The meshes the tools write: one object of the four number arrays, nothing else. Read straight
+// into the mesh, without building a document; anything unusual, a fault included, is left to the
+// general reader, which also words the errors.
+class PlainMeshReader {
+ public:
+  explicit PlainMeshReader(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  std::optional<MeshData> read() {
+    std::vector<float> p, n, uv;
+    std::vector<std::uint32_t> indices;
+    bool seen[4] = {false, false, false, false};
+    if (!take('{')) return std::nullopt;
+    do {
+      std::string_view key;
+      if (!readKey(key) || !take(':')) return std::nullopt;
+      int which = key == "positions" ? 0 : key == "normals" ? 1 : key == "uvs" ? 2 : key == "indices" ? 3 : -1;
+      if (which < 0 || seen[which]) return std::nullopt;
+      seen[which] = true;
+      bool ok = which == 3 ? readIndices(indices) : readFloats(which == 0 ? p : which == 1 ? n : uv);
+      if (!ok) return std::nullopt;
+    } while (take(','));
+    if (!take('}')) return std::nullopt;
+    skipSpace();
+    if (at_ != end_ || !seen[0] || !seen[1] || !seen[3]) return std::nullopt;
+
+    std::size_t count = p.size() / 3;
+    if (count == 0 || p.size() % 3 != 0 || n.size() != p.size() || uv.size() % 2 != 0) return std::nullopt;
+    if (!uv.empty() && uv.size() / 2 != count) return std::nullopt;
+    if (indices.empty() || indices.size() % 3 != 0) return std::nullopt;
+    MeshData m;
+    m.positions.reserve(count);
+    m.normals.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      m.positions.push_back({p[i * 3], p[i * 3 + 1], p[i * 3 + 2]});
+      Vec3 nn{n[i * 3], n[i * 3 + 1], n[i * 3 + 2]};
+      if (nn.sqrMagnitude() < 1e-12f) return std::nullopt;
+      m.normals.push_back(nn.normalized());
+    }
+    m.uvs.reserve(uv.size() / 2);
+    for (std::size_t i = 0; i < uv.size() / 2; ++i) m.uvs.push_back({uv[i * 2], uv[i * 2 + 1]});
+    for (std::uint32_t i : indices)
+      if (i >= count) return std::nullopt;
+    m.indices = std::move(indices);
+    return m;
+  }
+
+ private:
+  void skipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+  }
+  bool take(char c) {
+    skipSpace();
+    if (at_ == end_ || *at_ != c) return false;
+    ++at_;
+    return true;
+  }
+  bool readKey(std::string_view& key) {
+    if (!take('"')) return false;
+    const char* from = at_;
+    while (at_ != end_ && *at_ != '"' && *at_ != '\\') ++at_;
+    if (at_ == end_ || *at_ != '"') return false;
+    key = std::string_view(from, static_cast<std::size_t>(at_ - from));
+    ++at_;
+    return true;
+  }
+  // A number as JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool numberToken(std::string_view& token, bool& integral) {
+    skipSpace();
+    const char* from = at_;
+    auto digits = [&] {
+      const char* d = at_;
+      while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+      return at_ - d;
+    };
+    if (at_ != end_ && *at_ == '-') ++at_;
+    if (at_ != end_ && *at_ == '0') {
+      ++at_;
+    } else if (digits() == 0) {
+      return false;
+    }
+    integral = true;
+    if (at_ != end_ && *at_ == '.') {
+      ++at_;
+      integral = false;
+      if (digits() == 0) return false;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      ++at_;
+      integral = false;
+      if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+      if (digits() == 0) return false;
+    }
+    token = std::string_view(from, static_cast<std::size_t>(at_ - from));
+    return true;
+  }
+  template <typename Fn>
+  bool readArray(Fn&& element) {
+    if (!take('[')) return false;
+    skipSpace();
+    if (at_ != end_ && *at_ == ']') {
+      ++at_;
+      return true;
+    }
+    do {
+      if (!element()) return false;
+    } while (take(','));
+    return take(']');
+  }
+  bool readFloats(std::vector<float>& out) {
+    return readArray([&] {
+      std::string_view token;
+      bool integral = false;
+      // Long integers the general reader keeps as 64-bit integers: leave them to it.
+      if (!numberToken(token, integral) || (integral && token.size() > 15)) return false;
+      // As the general reader converts: an integer as an integer (so "-0" is 0), the rest as a
+      // double, then to float.
+      float f = 0;
+      if (integral) {
+        long long v = 0;
+        auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), v);
+        if (error != std::errc() || end != token.data() + token.size()) return false;
+        f = static_cast<float>(v);
+      } else {
+        double d = 0;
+        auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), d);
+        if (error != std::errc() || end != token.data() + token.size()) return false;
+        f = static_cast<float>(d);
+      }
+      if (!std::isfinite(f)) return false;
+      out.push_back(f);
+      return true;
+    });
+  }
+  bool readIndices(std::vector<std::uint32_t>& out) {
+    return readArray([&] {
+      std::string_view token;
+      bool integral = false;
+      if (!numberToken(token, integral) || !integral || token.front() == '-' || token.size() > 9) return false;
+      std::uint32_t v = 0;
+      auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), v);
+      if (error != std::errc() || end != token.data() + token.size()) return false;
+      out.push_back(v);
+      return true;
+    });
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
 }  // namespace
 
 MeshData parseMeshJson(std::string_view text, std::string_view source) {
+  if (std::optional<MeshData> plain = PlainMeshReader(text).read()) return std::move(*plain);
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/render/mesh_data.h"
@@ -124,6 +127,33 @@ TEST(MeshJson, RefusesBrokenFilesNamingTheFileAndField) {
       EXPECT_EQ(what.rfind("props/crate.json: ", 0), 0u) << what;
       EXPECT_NE(what.find(c.field), std::string::npos) << what;
     }
+  }
+}
+
+// The meshes the tools write are read without building a JSON document; a comment in front
+// sends the same text through the general reader. Both must give the same mesh, bit for bit.
+TEST(MeshJson, PlainFilesReadTheSameAsThroughTheGeneralReader) {
+  auto same = [](const MeshData& a, const MeshData& b) {
+    auto bits = [](const auto& v) { return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(v[0])); };
+    return bits(a.positions) == bits(b.positions) && bits(a.normals) == bits(b.normals) && bits(a.uvs) == bits(b.uvs) &&
+           a.indices == b.indices;
+  };
+  std::vector<std::string> texts = {
+      R"({"positions":[-0,0.1,1e-3,-0.0,2E2,3],"normals":[0,1,0,0.5,-0.5,1e1],"uvs":[0,1,0.25,0.75],"indices":[0,1,1]})",
+      "{ \"indices\" : [ 1 , 0 , 0 ] ,\n\t\"normals\":[1,0,0,0,0,1], \"positions\": [1.5,-2.25,3.0e-2,-7,0,0] }",
+  };
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KA_CONTENT_DIR) + "/meshes")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ++files;
+  }
+  ASSERT_GT(files, 0);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    MeshData plain = parseMeshJson(text, "plain");
+    MeshData general = parseMeshJson("// through the general reader\n" + text, "general");
+    EXPECT_TRUE(same(plain, general));
   }
 }
 
