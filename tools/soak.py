@@ -88,6 +88,7 @@ def main():
     for w in sorted(samples):
         if w % 5000 == 0 or w in marks:
             print(f"soak: level {w}: VmRSS {samples[w]} kB")
+    print("soak: VmRSS in kB every 1000 levels: " + " ".join(str(samples[w]) for w in sorted(samples) if w % 1000 == 0))
     if errors:
         print(f"soak: {len(errors)} error lines, the first: {errors[0]}", file=sys.stderr)
     if won < args.levels or args.levels not in samples or samples.get(1) is None:

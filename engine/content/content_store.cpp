@@ -102,9 +102,14 @@ ContentStore::ContentStore(std::vector<std::filesystem::path> sources)
 }
 
 ContentStore::~ContentStore() {
-  // Handles may outlive the store (a test's local); they must not reach back into it.
+  // Handles may outlive the store (a test's local); they must not reach back into it. Their
+  // callbacks can never run now, and one may hold its own handle (a label's parts do): dropped,
+  // so that the loads in flight are freed.
   for (auto& [id, weak] : liveOps_) {
-    if (auto op = weak.lock()) op->store = nullptr;
+    if (auto op = weak.lock()) {
+      op->store = nullptr;
+      op->callbacks.clear();
+    }
   }
   onRelease_.clear();
 }
