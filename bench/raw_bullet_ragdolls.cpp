@@ -81,13 +81,15 @@ std::vector<RolePlacement> roleGrid(int n) {
   return out;
 }
 
-RawBulletRagdolls::RawBulletRagdolls(const std::vector<RolePlacement>& roles, RawCcd ccd, float fixedDt) : dt_(fixedDt) {
+RawBulletRagdolls::RawBulletRagdolls(const std::vector<RolePlacement>& roles, RawCcd ccd, float fixedDt, int solverIterations)
+    : dt_(fixedDt) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
+  world_->getSolverInfo().m_numIterations = solverIterations;
 
   // A floor 40 m square and 1 m thick, its top at y = 0.
   floorShape_ = std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20));

@@ -34,7 +34,8 @@ class RawBulletRagdolls {
   // Indices into a ragdoll's bodies, as the game names them.
   enum Part { kHips, kSpine, kHead, kUpperArmL, kLowerArmL, kUpperArmR, kLowerArmR, kUpperLegL, kLowerLegL, kUpperLegR, kLowerLegR };
 
-  RawBulletRagdolls(const std::vector<RolePlacement>& roles, RawCcd ccd, float fixedDt);
+  // `solverIterations`: the same setting as the world it is compared with (Bullet's default 10).
+  RawBulletRagdolls(const std::vector<RolePlacement>& roles, RawCcd ccd, float fixedDt, int solverIterations = 10);
   ~RawBulletRagdolls();
   RawBulletRagdolls(const RawBulletRagdolls&) = delete;
   RawBulletRagdolls& operator=(const RawBulletRagdolls&) = delete;

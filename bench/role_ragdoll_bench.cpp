@@ -114,8 +114,9 @@ void runRoleRagdolls(benchmark::State& state, Phase phase) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<bench::RolePlacement> grid = bench::roleGrid(n);
   GameRoles game(grid);
-  bench::RawBulletRagdolls raw(grid, {}, kDt);
-  bench::RawBulletRagdolls rawCcd(grid, engineCcd(), kDt);
+  const int iterations = engine::PhysicsWorldDef{}.solverIterations;
+  bench::RawBulletRagdolls raw(grid, {}, kDt, iterations);
+  bench::RawBulletRagdolls rawCcd(grid, engineCcd(), kDt, iterations);
   if (static_cast<int>(game.bodies.size()) != raw.bodyCount()) {
     state.SkipWithError("the game's roles and the bare ragdolls differ in bodies");
     return;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/capsule_contacts.h"
 #include "engine/physics/island_sizing.h"
 #include "engine/physics/material_mixing.h"
 #include "engine/physics/physics_world_impl.h"
@@ -96,6 +97,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
   Impl& w = *impl_;
   w.config = std::make_unique<btDefaultCollisionConfiguration>();
   w.dispatcher = std::make_unique<CollisionDispatcher>(w.config.get());
+  installCapsuleContacts(*w.dispatcher);
   w.pairCache = std::make_unique<PairCache>(kPairsAhead);
   w.broadphase = std::make_unique<btDbvtBroadphase>(w.pairCache.get());
   w.solver = std::make_unique<ConstraintSolver>();

@@ -20,10 +20,11 @@ namespace {
 constexpr int kLevels = 20;
 constexpr double kSecondsAfterPunch = 1.5;
 // Deepest a part sinks into a static collider before the solver pushes it back out, as measured
-// with the floors 1 m deep: 0.158 m, level 16, where the bicycle rider's thigh stands through the
-// saddle when the punch turns it into a ragdoll; parts landing from flight go up to 0.13 m (level
-// 19, a hip into a step). 5 cm would be the aim.
-constexpr float kMostSinking = 0.16f;
+// with the floors 1 m deep and capsules met by their closed-form contacts: 0.1315 m, level 19, the
+// hips landing 0.05 s after the punch. (Bullet's general solver had 0.158 m, level 16, the
+// bicycle rider's thigh through the saddle at the punch; its depth is the whole overlap's, the
+// closed form's that of the capsule's deepest axis point, never more.) 5 cm would be the aim.
+constexpr float kMostSinking = 0.14f;
 // The widest gap between a joint's two pivots, in the first steps after a punch gives a 0.3 kg
 // part 70 m/s: 0.587 m (level 19, the neck).
 constexpr float kMostStretch = 0.60f;
