@@ -40,6 +40,7 @@ DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* br
                              btCollisionConfiguration* config, btOverlapFilterCallback* pairFilter)
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), pairFilter_(pairFilter) {
   m_predictiveManifolds.reserve(256);
+  sweepTargets_.reserve(256);
 }
 
 bool DynamicsWorld::isPredictive(const btPersistentManifold* manifold) const {
@@ -52,6 +53,13 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   // Bullet frees and regrows this list every step; empty it and keep its storage.
   for (int i = 0; i < m_predictiveManifolds.size(); ++i) m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
   m_predictiveManifolds.resize(0);
+  // What a sweep can hit, gathered once a step: a few floors, walls and standing parts, where the
+  // broadphase would walk its trees of every body for each sweep.
+  sweepTargets_.clear();
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (o->isStaticOrKinematicObject() && o->getBroadphaseHandle() && o->hasContactResponse()) sweepTargets_.push_back(o);
+  }
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody& body = *m_nonStaticRigidBodies[i];
     body.setHitFraction(1);
@@ -69,7 +77,17 @@ void DynamicsWorld::predict(btRigidBody& body, btScalar timeStep) {
 
   SweepCallback hit(body, from.getOrigin(), to.getOrigin(), pairFilter_, *m_dispatcher1);
   btSphereShape core(body.getCcdSweptSphereRadius());
-  convexSweepTest(&core, from, to, hit);
+  btVector3 reach(core.getRadius(), core.getRadius(), core.getRadius());
+  btVector3 sweptMin = from.getOrigin(), sweptMax = from.getOrigin();
+  sweptMin.setMin(to.getOrigin());
+  sweptMax.setMax(to.getOrigin());
+  sweptMin -= reach;
+  sweptMax += reach;
+  for (btCollisionObject* other : sweepTargets_) {
+    btBroadphaseProxy* proxy = other->getBroadphaseHandle();
+    if (!TestAabbAgainstAabb2(sweptMin, sweptMax, proxy->m_aabbMin, proxy->m_aabbMax) || !hit.needsCollision(proxy)) continue;
+    objectQuerySingle(&core, from, to, other, other->getCollisionShape(), other->getWorldTransform(), hit, 0);
+  }
   if (!hit.hasHit() || hit.m_closestHitFraction >= 1) return;
 
   // Bullet's own points: the centre now, and where the sphere meets the surface; the gap is how

@@ -11,6 +11,8 @@
 // moving bodies meet each other through the discrete contacts.
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 namespace engine {
 
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
@@ -30,6 +32,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void predict(btRigidBody& body, btScalar timeStep);
 
   btOverlapFilterCallback* pairFilter_;
+  std::vector<btCollisionObject*> sweepTargets_;
 };
 
 }  // namespace engine
