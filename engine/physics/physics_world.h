@@ -25,7 +25,10 @@ namespace engine {
 
 struct PhysicsWorldDef {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
-  int solverIterations = 10;
+  // Bullet's default is 10. At 8 the widest joint gap after a punch in the levels is 0.605 m
+  // (0.587 m at 10) for 6 % fewer instructions in the autoplay of every level; at 6 a ragdoll
+  // at rest keeps a joint 7 cm apart.
+  int solverIterations = 8;
 };
 
 struct Pose {

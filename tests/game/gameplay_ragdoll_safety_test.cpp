@@ -20,14 +20,16 @@ namespace {
 constexpr int kLevels = 20;
 constexpr double kSecondsAfterPunch = 1.5;
 // Deepest a part sinks into a static collider before the solver pushes it back out, as measured
-// with the floors 1 m deep and capsules met by their closed-form contacts: 0.1315 m, level 19, the
-// hips landing 0.05 s after the punch. (Bullet's general solver had 0.158 m, level 16, the
-// bicycle rider's thigh through the saddle at the punch; its depth is the whole overlap's, the
-// closed form's that of the capsule's deepest axis point, never more.) 5 cm would be the aim.
-constexpr float kMostSinking = 0.14f;
+// with the floors 1 m deep, capsules met by their closed-form contacts and 8 solver iterations:
+// 0.144 m, level 4, a shin 1.47 s after the punch (0.1315 m at 10 iterations, level 19, the hips
+// landing). Bullet's general solver had 0.158 m, level 16, the bicycle rider's thigh through the
+// saddle at the punch; its depth is the whole overlap's, the closed form's that of the capsule's
+// deepest axis point, never more. 5 cm would be the aim.
+constexpr float kMostSinking = 0.15f;
 // The widest gap between a joint's two pivots, in the first steps after a punch gives a 0.3 kg
-// part 70 m/s: 0.587 m (level 19, the neck).
-constexpr float kMostStretch = 0.60f;
+// part 70 m/s: 0.605 m (level 19, the neck; 0.587 m at 10 iterations; the bound was 0.75 m when
+// the ragdolls' cost was first worked on).
+constexpr float kMostStretch = 0.61f;
 
 struct WatchedJoint {
   engine::Joint* joint;

@@ -57,7 +57,8 @@ TEST(PhysicsJoints, RagdollHoldsTogetherWithinItsLimitsUnderAHardImpulse) {
     EXPECT_LT(world.speed(b), 5.0f) << "nothing is flying off";
   }
   // Degrees. A loaded hinge at its limit gives a little (Bullet's joints are not perfectly stiff
-  // at 10 iterations); frames in the wrong space or limits in the wrong unit give far more.
+  // at the world's 8 solver iterations); frames in the wrong space or limits in the wrong unit
+  // give far more.
   const float tolerance = 10.0f;
   const float axisTolerance = 20.0f;
   for (const auto& j : r.joints) {
