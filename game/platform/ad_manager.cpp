@@ -28,6 +28,12 @@ ADManager* ADManager::_instance() {
   return engine::Engine::current().statics<ADManagerSlot>().instance.get();
 }
 
+ADManager& ADManager::live() {
+  ADManager* ads = _instance();
+  if (!ads) throw engine::NullReferenceError();
+  return *ads;
+}
+
 // ---------------------------------------------------------------- creation and start
 
 void ADManager::awake() {

@@ -60,6 +60,8 @@ class ADManager : public engine::Component {
 
   // The live ad manager, or none.
   static ADManager* _instance();
+  // The live ad manager for code that cannot do without it: none is a null reference.
+  static ADManager& live();
   // Class-wide and read by nothing; kept as the host build leaves it.
   static bool islandscape() { return true; }
 

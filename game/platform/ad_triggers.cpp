@@ -12,18 +12,12 @@ struct TriggerStatics {
   int intime = 0;
 };
 
-ADManager& liveAds() {
-  ADManager* ads = ADManager::_instance();
-  if (!ads) throw engine::NullReferenceError();
-  return *ads;
-}
-
 }  // namespace
 
 void ADGGType::onEnable() { invoke("iv", 0.01); }
 
 void ADGGType::iv() {
-  if (liveAds().ggtype == 0) object().setActive(false);
+  if (ADManager::live().ggtype == 0) object().setActive(false);
 }
 
 int& InertEnable::intime() { return engine::Engine::current().statics<TriggerStatics>().intime; }
@@ -38,7 +32,7 @@ void InertEnable::onEnable() {
 }
 
 void InertEnable::iv() {
-  ADManager& ads = liveAds();
+  ADManager& ads = ADManager::live();
   engine().log().info(object().name() + "==onenable" + std::to_string(intime()));
   if (intime() >= ads.startAdtime) ads.showInsert();
 }

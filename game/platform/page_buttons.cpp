@@ -4,23 +4,13 @@
 
 namespace game {
 
-namespace {
-
-ADManager& liveAds() {
-  ADManager* ads = ADManager::_instance();
-  if (!ads) throw engine::NullReferenceError();
-  return *ads;
-}
-
-}  // namespace
-
 void MoreScript::start() {
-  ADManager& ads = liveAds();
+  ADManager& ads = ADManager::live();
   if (!ads.isGuoNei || !ads.hasMore || ads.isApplication) object().setActive(false);
 }
 
-void MoreScript::clickMore() { liveAds().more(); }
+void MoreScript::clickMore() { ADManager::live().more(); }
 
-void YszcScripte::clickMore() { liveAds().yizc(); }
+void YszcScripte::clickMore() { ADManager::live().yizc(); }
 
 }  // namespace game

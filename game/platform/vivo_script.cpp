@@ -17,8 +17,7 @@ void VivoScript::start() {
 void VivoScript::clickbtn() { gamecenterLayer->setActive(true); }
 
 void VivoScript::open() {
-  ADManager* ads = ADManager::_instance();
-  if (!ads) throw engine::NullReferenceError();
+  ADManager* ads = &ADManager::live();
   // The host may answer after this screen is gone: then there is nothing left to update.
   engine::Ref<VivoScript> self(this);
   ads->enterVivoGameCenter([self] {
