@@ -99,8 +99,20 @@ class CapsuleBoxAlgorithm final : public PairAlgorithm {
     btVector3 b = boxT.invXform(capsuleEnd(capsule, capT, 1));
 
     result->setPersistentManifold(manifold_);
-    SurfaceContact c = capsuleBoxContact(a, b, capsule.getRadius(), box.getHalfExtentsWithMargin());
-    result->addContactPoint(boxT.getBasis() * c.normalOnSecond, boxT * c.pointOnSecond, c.distance);
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btScalar r = capsule.getRadius();
+    // The capsule's bounds in the box's frame, apart from the box by more than Bullet keeps a
+    // point at: no contact, and no search for one.
+    btVector3 lo = a, hi = a;
+    lo.setMin(b);
+    hi.setMax(b);
+    btVector3 apart(std::max({lo.x() - r - half.x(), -half.x() - hi.x() - r, btScalar(0)}),
+                    std::max({lo.y() - r - half.y(), -half.y() - hi.y() - r, btScalar(0)}),
+                    std::max({lo.z() - r - half.z(), -half.z() - hi.z() - r, btScalar(0)}));
+    if (apart.length2() <= manifold_->getContactBreakingThreshold() * manifold_->getContactBreakingThreshold()) {
+      SurfaceContact c = capsuleBoxContact(a, b, r, half);
+      result->addContactPoint(boxT.getBasis() * c.normalOnSecond, boxT * c.pointOnSecond, c.distance);
+    }
     if (ownManifold_) result->refreshContactPoints();
   }
 
