@@ -15,7 +15,8 @@ void showWords(engine::ui::Text& label, const std::string& words, const std::str
       if (manager->font) label.font = manager->font;
     }
   }
-  for (std::size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, n);
+  // Past each replacement, so a number that itself reads "{n}" cannot make the loop go on for ever.
+  for (std::size_t at = 0; (at = text.find("{n}", at)) != std::string::npos; at += n.size()) text.replace(at, 3, n);
   label.text = text;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/localization/display_words.h"
 #include "game/localization/language_config.h"
 #include "game/localization/language_manager.h"
 #include "game/localization/translate_tags.h"
@@ -111,6 +112,19 @@ TEST_F(LanguageTest, ItemTransalteGivesItsOwnWordsAndFontInTheOtherLanguage) {
   h.frames(1);
   EXPECT_EQ(own.text, "下一关");
   EXPECT_EQ(own.font, manager->font);
+}
+
+TEST_F(LanguageTest, WordsFilledByTheGameTakeTheLanguageAndEveryPlaceOfTheNumber) {
+  start("CN");
+  engine::ui::Text& l = label("");
+  showWords(l, "Level {n} ({n})", "第 {n} 关", "7");
+  EXPECT_EQ(l.text, "第 7 关");
+  EXPECT_EQ(l.font, manager->font);
+  // A number that itself reads "{n}" is put in once, not again and again.
+  showWords(l, "Level {n}", "", "{n}");
+  EXPECT_EQ(l.text, "Level {n}");
+  showWords(l, "{n}/{n}", "", "12");
+  EXPECT_EQ(l.text, "12/12");
 }
 
 TEST_F(LanguageTest, ASpriteSwapButtonFindsItsReplacementsUnderNameWidthHeight) {
