@@ -1,6 +1,7 @@
 #include "engine/audio/wav_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -102,6 +103,11 @@ DecodedAudio decodeWav(std::span<const std::uint8_t> bytes, const std::string& l
   std::size_t count = frames * static_cast<std::size_t>(format->channels);
   out.samples.resize(count);
   const std::uint8_t* p = data->data();
+  if (format->tag == kFormatPcm && format->bits == 16 && std::endian::native == std::endian::little) {
+    // The file's byte order is the machine's: the samples are the bytes as they stand.
+    if (count) std::memcpy(out.samples.data(), p, count * sizeof(std::int16_t));
+    return out;
+  }
   for (std::size_t i = 0; i < count; ++i, p += bytesPerSample) {
     if (format->tag == kFormatFloat) {
       std::uint32_t raw = u32(p);
