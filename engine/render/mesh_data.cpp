@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/math/short_decimal.h"
+
 namespace engine {
 
 void MeshData::bounds(Vec3& min, Vec3& max) const {
@@ -192,8 +194,10 @@ class PlainMeshReader {
         f = static_cast<float>(v);
       } else {
         double d = 0;
-        auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), d);
-        if (error != std::errc() || end != token.data() + token.size()) return false;
+        if (!parseShortDecimal(token, d)) {
+          auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), d);
+          if (error != std::errc() || end != token.data() + token.size()) return false;
+        }
         f = static_cast<float>(d);
       }
       if (!std::isfinite(f)) return false;

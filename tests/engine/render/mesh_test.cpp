@@ -141,6 +141,10 @@ TEST(MeshJson, PlainFilesReadTheSameAsThroughTheGeneralReader) {
   std::vector<std::string> texts = {
       R"({"positions":[-0,0.1,1e-3,-0.0,2E2,3],"normals":[0,1,0,0.5,-0.5,1e1],"uvs":[0,1,0.25,0.75],"indices":[0,1,1]})",
       "{ \"indices\" : [ 1 , 0 , 0 ] ,\n\t\"normals\":[1,0,0,0,0,1], \"positions\": [1.5,-2.25,3.0e-2,-7,0,0] }",
+      // Numbers on both sides of the short decimals' limits (15 digits, powers of ten up to 22).
+      R"({"positions":[0.123456789012345,0.1234567890123456,999999999999999e-22,1e-23,0.000000000000000000000123,)"
+      R"(3.4028234e22,1e22,1.0e23,0.30000000000000004,-0.0e-400,7.00000000000000000001,1e-45],)"
+      R"("normals":[0,1,0,1,0,0,0,0,1,-0.7071067811865476,0.70710678118654752,0],"indices":[0,1,2,3,2,1]})",
   };
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(KA_CONTENT_DIR) + "/meshes")) {
