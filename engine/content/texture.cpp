@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/content/png_reader.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
@@ -38,6 +40,8 @@ std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file) {
 namespace engine {
 
 std::shared_ptr<Texture> decodeTexture(std::span<const std::uint8_t> bytes, std::string name, const std::string& label) {
+  if (std::optional<PlainPng> png = readPlainPng(bytes))
+    return std::make_shared<Texture>(std::move(name), png->width, png->height, std::move(png->rgba));
   int w = 0, h = 0, n = 0;
   unsigned char* pixels =
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
