@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/cone_twist_joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
 
@@ -97,7 +98,7 @@ JointId PhysicsWorld::createConeTwistJoint(const ConeTwistJointDef& def) {
   checkLimit(def.swing1Degrees, "cone-twist swing1 limit must be a finite angle >= 0");
   checkLimit(def.swing2Degrees, "cone-twist swing2 limit must be a finite angle >= 0");
   checkLimit(def.twistDegrees, "cone-twist twist limit must be a finite angle >= 0");
-  auto c = std::make_unique<btConeTwistConstraint>(*bodies.a->rb, *bodies.b->rb, comFrame(*bodies.a, def.frameA),
+  auto c = std::make_unique<ConeTwistJoint>(*bodies.a->rb, *bodies.b->rb, comFrame(*bodies.a, def.frameA),
                                                    comFrame(*bodies.b, def.frameB));
   c->setLimit(def.swing1Degrees * kDegToRad, def.swing2Degrees * kDegToRad, def.twistDegrees * kDegToRad);
   return addJoint(*impl_, std::move(c), bodies, def.disableCollisionsBetweenLinkedBodies);

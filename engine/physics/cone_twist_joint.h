@@ -1,0 +1,28 @@
+#pragma once
+// Bullet's cone-twist joint, measuring its swing and twist once per step instead of twice.
+// Internal to engine/physics.
+#include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
+
+namespace engine {
+
+// Bullet's solver first asks each joint how many rows it needs (getInfo1) and then for the rows
+// (getInfo2), with the bodies unmoved in between; the plain joint measures its angles for both.
+// This one keeps the first measure for the rows that follow it while the bodies stand where they
+// were measured (the rows depend on nothing else), and writes exactly the rows the plain joint
+// would.
+class ConeTwistJoint final : public btConeTwistConstraint {
+ public:
+  using btConeTwistConstraint::btConeTwistConstraint;
+
+  void getInfo1(btConstraintInfo1* info) override;
+  void getInfo2(btConstraintInfo2* info) override;
+
+ private:
+  void writeRows(btConstraintInfo2* info, const btTransform& transA, const btTransform& transB) const;
+
+  bool measured_ = false;  // getInfo1 measured the angles with the bodies at these frames
+  btTransform measuredA_;
+  btTransform measuredB_;
+};
+
+}  // namespace engine
