@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "engine/physics/joints.h"
 #include "engine/scene/transform.h"
@@ -443,7 +444,9 @@ void PhysicsSystem::writeBack() {
 
 Rigidbody* PhysicsSystem::rigidbodyOf(BodyId id) const {
   if (!world_.isValid(id)) return nullptr;
-  return dynamic_cast<Rigidbody*>(ownerOf(world_, id));
+  // Rigidbody is final: the exact type is the cheap test (bodies of colliders are owned by those).
+  Component* owner = ownerOf(world_, id);
+  return owner && typeid(*owner) == typeid(Rigidbody) ? static_cast<Rigidbody*>(owner) : nullptr;
 }
 
 Collider* PhysicsSystem::colliderOf(BodyId id, int shapeIndex) const {

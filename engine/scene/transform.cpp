@@ -44,8 +44,18 @@ const Mat4& Transform::localToWorld() const {
       worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    inverseStale_ = true;
   }
   return world_;
+}
+
+const Mat4& Transform::worldToLocal() const {
+  const Mat4& world = localToWorld();
+  if (inverseStale_) {
+    worldInverse_ = world.inverse();
+    inverseStale_ = false;
+  }
+  return worldInverse_;
 }
 
 Vec3 Transform::position() const { return localToWorld().translationPart(); }

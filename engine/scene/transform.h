@@ -35,7 +35,9 @@ class Transform : public Component {
   Vec3 up() const { return rotation() * Vec3::up(); }
 
   const Mat4& localToWorld() const;
-  Mat4 worldToLocal() const { return localToWorld().inverse(); }
+  // Kept until the world matrix changes: bodies written back after a physics step turn their
+  // world poses into local ones through their parent's, siblings through the same parent's.
+  const Mat4& worldToLocal() const;
   Vec3 transformPoint(Vec3 p) const { return localToWorld().transformPoint(p); }
   Vec3 inverseTransformPoint(Vec3 p) const { return worldToLocal().transformPoint(p); }
   Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
@@ -78,7 +80,9 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   mutable Mat4 world_;
   mutable Quat worldRotation_;
+  mutable Mat4 worldInverse_;
   mutable bool dirty_ = true;
+  mutable bool inverseStale_ = true;  // worldInverse_ is not that of world_
 };
 
 }  // namespace engine
