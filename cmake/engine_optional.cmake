@@ -13,6 +13,9 @@ pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 
 ka_engine_library(audio DEPS core LIBS PkgConfig::OPENAL PkgConfig::VORBISFILE)
 ka_engine_library(physics DEPS core LIBS PkgConfig::BULLET)
+# The solver's own passes over its rows must give Bullet's numbers to the last bit: no fused
+# multiply-adds where Bullet's code has none.
+target_compile_options(engine_physics PRIVATE -ffp-contract=off)
 ka_engine_library(animation DEPS core)
 ka_engine_library(ui DEPS core)
 # The JNI host is its own library (cmake/jni.cmake): it needs a JDK's headers.

@@ -1,6 +1,7 @@
 #include "engine/physics/constraint_solver.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace engine {
 
@@ -9,6 +10,17 @@ namespace {
 // points each. Joints take up to six rows (a hinge five, a cone-twist up to six).
 constexpr int kContactsPerBody = 8;
 constexpr int kRowsPerJoint = 6;
+
+// Bullet calls every enabled joint's solveConstraintObsolete in every pass. Of Bullet's joints
+// only the cone-twist overrides it, and does nothing unless its old solver is on, which its
+// constructor turns off for good (the switch is private and nothing sets it); the others keep
+// the empty one. A kind not named here (a subclass too) may do anything there.
+bool solvesNothingInPasses(const btTypedConstraint& c) {
+  const std::type_info& type = typeid(c);
+  return type == typeid(btConeTwistConstraint) || type == typeid(btHingeConstraint) || type == typeid(btPoint2PointConstraint) ||
+         type == typeid(btGeneric6DofSpring2Constraint) || type == typeid(btFixedConstraint) ||
+         type == typeid(btSliderConstraint);
+}
 }  // namespace
 
 void ConstraintSolver::reserve(int bodies, int joints) {
@@ -25,6 +37,61 @@ void ConstraintSolver::reserve(int bodies, int joints) {
   m_orderFrictionConstraintPool.reserve(contacts);
   m_orderNonContactConstraintPool.reserve(rows);
   m_tmpConstraintSizesPool.reserve(joints_);
+  rows_.reserve(bodies_ + 1, rows, contacts, contacts);
+}
+
+bool ConstraintSolver::rowsReproduce(btTypedConstraint** constraints, int numConstraints,
+                                     const btContactSolverInfo& info) const {
+  if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) return false;
+  if (m_tmpSolverContactRollingFrictionConstraintPool.size() > 0) return false;
+  for (int j = 0; j < numConstraints; ++j) {
+    if (constraints[j]->isEnabled() && !solvesNothingInPasses(*constraints[j])) return false;
+  }
+  return true;
+}
+
+// Bullet's solveGroupCacheFriendlyIterations and solveSingleIteration, with the passes over the
+// rows done by SolverRows.
+btScalar ConstraintSolver::solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies,
+                                                             btPersistentManifold** manifolds, int numManifolds,
+                                                             btTypedConstraint** constraints, int numConstraints,
+                                                             const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  if (!rowsReproduce(constraints, numConstraints, info)) {
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+  }
+  ++groupsOnOwnRows_;
+  solveGroupCacheFriendlySplitImpulseIterations(bodies, numBodies, manifolds, numManifolds, constraints, numConstraints,
+                                                info, debugDrawer);
+  const int maxIterations =
+      m_maxOverrideNumSolverIterations > info.m_numIterations ? m_maxOverrideNumSolverIterations : info.m_numIterations;
+  // Bullet's first pass looks up every enabled joint's bodies, which may add a solver body (a
+  // kinematic body no row names); no row reads it, so it may as well happen before the rows.
+  if (maxIterations > 0 && info.m_numIterations > 0) {
+    for (int j = 0; j < numConstraints; ++j) {
+      if (!constraints[j]->isEnabled()) continue;
+      getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
+      getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
+    }
+  }
+  rows_.load(m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, m_orderNonContactConstraintPool,
+             m_tmpSolverContactConstraintPool, m_orderTmpConstraintPool, m_tmpSolverContactFrictionConstraintPool,
+             m_orderFrictionConstraintPool);
+  for (int iteration = 0; iteration < maxIterations; ++iteration) {
+    m_leastSquaresResidual = rows_.iterate(iteration, iteration < info.m_numIterations);
+    if (m_leastSquaresResidual <= info.m_leastSquaresResidualThreshold || iteration >= maxIterations - 1) {
+      m_analyticsData.m_numSolverCalls++;
+      m_analyticsData.m_numIterationsUsed = iteration + 1;
+      m_analyticsData.m_islandId = numBodies > 0 ? bodies[0]->getCompanionId() : -2;
+      m_analyticsData.m_numBodies = numBodies;
+      m_analyticsData.m_numContactManifolds = numManifolds;
+      m_analyticsData.m_remainingLeastSquaresResidual = m_leastSquaresResidual;
+      break;
+    }
+  }
+  rows_.store(m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, m_tmpSolverContactConstraintPool,
+              m_tmpSolverContactFrictionConstraintPool);
+  return 0.f;
 }
 
 }  // namespace engine

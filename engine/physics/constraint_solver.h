@@ -1,7 +1,11 @@
 #pragma once
 // Bullet's sequential impulse solver with its working arrays sized ahead of play, so that a step
-// allocates nothing however many bodies touch at once. Internal to engine/physics.
+// allocates nothing however many bodies touch at once, and with its iterations run over rows laid
+// out for them (engine/physics/solver_rows.h): the same numbers as Bullet's own, bit for bit.
+// Internal to engine/physics.
 #include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/solver_rows.h"
 
 namespace engine {
 
@@ -9,10 +13,23 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
  public:
   // Room for a world of this many bodies and joints (grown by doubling, never shrunk).
   void reserve(int bodies, int joints);
+  // Groups solved over SolverRows so far (the others went to Bullet's own iterations).
+  long groupsOnOwnRows() const { return groupsOnOwnRows_; }
+
+ protected:
+  btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                             int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                             const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
 
  private:
+  // Whether the group can be solved by SolverRows: the solver modes, row kinds and joint kinds
+  // it reproduces; anything else goes to Bullet's own iterations.
+  bool rowsReproduce(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) const;
+
   int bodies_ = 0;
   int joints_ = 0;
+  long groupsOnOwnRows_ = 0;
+  SolverRows rows_;
 };
 
 }  // namespace engine
