@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "engine/physics/cone_twist_joint.h"
+
 namespace engine {
 
 namespace {
@@ -14,12 +16,13 @@ constexpr int kRowsPerJoint = 6;
 // Bullet calls every enabled joint's solveConstraintObsolete in every pass. Of Bullet's joints
 // only the cone-twist overrides it, and does nothing unless its old solver is on, which its
 // constructor turns off for good (the switch is private and nothing sets it); the others keep
-// the empty one. A kind not named here (a subclass too) may do anything there.
+// the empty one; so does the engine's own cone-twist joint. A kind not named here (another
+// subclass too) may do anything there.
 bool solvesNothingInPasses(const btTypedConstraint& c) {
   const std::type_info& type = typeid(c);
-  return type == typeid(btConeTwistConstraint) || type == typeid(btHingeConstraint) || type == typeid(btPoint2PointConstraint) ||
-         type == typeid(btGeneric6DofSpring2Constraint) || type == typeid(btFixedConstraint) ||
-         type == typeid(btSliderConstraint);
+  return type == typeid(ConeTwistJoint) || type == typeid(btConeTwistConstraint) || type == typeid(btHingeConstraint) ||
+         type == typeid(btPoint2PointConstraint) || type == typeid(btGeneric6DofSpring2Constraint) ||
+         type == typeid(btFixedConstraint) || type == typeid(btSliderConstraint);
 }
 }  // namespace
 
@@ -57,6 +60,7 @@ btScalar ConstraintSolver::solveGroupCacheFriendlyIterations(btCollisionObject**
                                                              btTypedConstraint** constraints, int numConstraints,
                                                              const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
   if (!rowsReproduce(constraints, numConstraints, info)) {
+    ++groupsOnBulletsRows_;
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
   }

@@ -13,8 +13,9 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
  public:
   // Room for a world of this many bodies and joints (grown by doubling, never shrunk).
   void reserve(int bodies, int joints);
-  // Groups solved over SolverRows so far (the others went to Bullet's own iterations).
+  // Groups solved so far over SolverRows, and by Bullet's own iterations.
   long groupsOnOwnRows() const { return groupsOnOwnRows_; }
+  long groupsOnBulletsRows() const { return groupsOnBulletsRows_; }
 
  protected:
   btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
@@ -29,6 +30,7 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
   int bodies_ = 0;
   int joints_ = 0;
   long groupsOnOwnRows_ = 0;
+  long groupsOnBulletsRows_ = 0;
   SolverRows rows_;
 };
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/physics/cone_twist_joint.h"
 #include "engine/physics/constraint_solver.h"
 #include "engine/physics/solver_rows.h"
 
@@ -178,7 +179,7 @@ TEST_F(RowsAgainstBullet, EveryPassGivesBulletsImpulsesVelocitiesAndResidualBitF
 }
 
 // Chains of capsules joined by cone-twist and hinge joints, thrown at a floor and a moving
-// kinematic block, in one world per solver.
+// kinematic block, in one world per solver; the engine's solver must solve every group itself.
 class TwoWorlds {
  public:
   TwoWorlds(int batchSize, btScalar residualThreshold) {
@@ -234,7 +235,7 @@ class TwoWorlds {
   int iterationsUsed(int w) const {
     return static_cast<const btSequentialImpulseConstraintSolver&>(*worlds_[w].solver).m_analyticsData.m_numIterationsUsed;
   }
-  long groupsOnOwnRows() const { return static_cast<const ConstraintSolver&>(*worlds_[1].solver).groupsOnOwnRows(); }
+  const ConstraintSolver& engineSolver() const { return static_cast<const ConstraintSolver&>(*worlds_[1].solver); }
   int awake() const {
     int n = 0;
     for (const auto* b : worlds_[0].bodies) n += b->isActive();
@@ -292,7 +293,9 @@ class TwoWorlds {
           const btTransform up(btQuaternion::getIdentity(), btVector3(0, 0.25f, 0));
           const btTransform down(btQuaternion::getIdentity(), btVector3(0, -0.25f, 0));
           if (link % 2) {
-            auto cone = std::make_unique<btConeTwistConstraint>(*previous, *body, up, down);
+            // The engine's own cone-twist joint in one chain, Bullet's in the others.
+            auto cone = chain == 2 ? std::make_unique<ConeTwistJoint>(*previous, *body, up, down)
+                                   : std::make_unique<btConeTwistConstraint>(*previous, *body, up, down);
             cone->setLimit(0.6f, 0.6f, 0.4f);
             w.joints.push_back(std::move(cone));
           } else {
@@ -331,7 +334,8 @@ TEST_P(SolverAgainstBullet, RagdollWorldsStepTheSameToTheLastBit) {
     awakeSteps += worlds.awake() > 0;
   }
   EXPECT_GT(awakeSteps, 300);
-  EXPECT_GE(worlds.groupsOnOwnRows(), awakeSteps) << "the engine's solver left its groups to Bullet";
+  EXPECT_GE(worlds.engineSolver().groupsOnOwnRows(), awakeSteps);
+  EXPECT_EQ(worlds.engineSolver().groupsOnBulletsRows(), 0) << "the engine's solver left groups to Bullet";
   if (GetParam().residualThreshold > 0) {
     EXPECT_GT(earlyStops, 0) << "no group stopped before its last pass";
   }
