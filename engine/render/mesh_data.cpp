@@ -178,29 +178,61 @@ class PlainMeshReader {
     } while (take(','));
     return take(']');
   }
+  // A number as numberToken takes it, its digits gathered on the way for a short decimal.
+  bool readFloat(float& f) {
+    skipSpace();
+    const char* from = at_;
+    bool negative = at_ != end_ && *at_ == '-';
+    if (negative) ++at_;
+    DecimalDigits d;
+    bool integral = true;
+    int exponent = 0;
+    if (at_ != end_ && *at_ == '0') {
+      ++at_;
+    } else {
+      const char* first = at_;
+      for (; at_ != end_ && *at_ >= '0' && *at_ <= '9'; ++at_) d.whole(*at_);
+      if (at_ == first) return false;
+    }
+    if (at_ != end_ && *at_ == '.') {
+      integral = false;
+      const char* first = ++at_;
+      for (; at_ != end_ && *at_ >= '0' && *at_ <= '9'; ++at_) d.fraction(*at_);
+      if (at_ == first) return false;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      integral = false;
+      ++at_;
+      bool down = at_ != end_ && *at_ == '-';
+      if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+      const char* first = at_;
+      for (; at_ != end_ && *at_ >= '0' && *at_ <= '9'; ++at_)
+        if (exponent < 1000) exponent = exponent * 10 + (*at_ - '0');
+      if (at_ == first) return false;
+      if (down) exponent = -exponent;
+    }
+    std::string_view token(from, static_cast<std::size_t>(at_ - from));
+    // Long integers the general reader keeps as 64-bit integers: leave them to it.
+    if (integral && token.size() > 15) return false;
+    // As the general reader converts: an integer as an integer (so "-0" is 0), the rest as a
+    // double, then to float.
+    if (integral) {
+      auto v = static_cast<long long>(d.digits);
+      f = static_cast<float>(negative ? -v : v);
+    } else {
+      double value = 0;
+      if (!d.value(negative, exponent, value)) {
+        auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+        if (error != std::errc() || end != token.data() + token.size()) return false;
+      }
+      f = static_cast<float>(value);
+    }
+    return std::isfinite(f);
+  }
   bool readFloats(std::vector<float>& out) {
     return readArray([&] {
-      std::string_view token;
-      bool integral = false;
-      // Long integers the general reader keeps as 64-bit integers: leave them to it.
-      if (!numberToken(token, integral) || (integral && token.size() > 15)) return false;
-      // As the general reader converts: an integer as an integer (so "-0" is 0), the rest as a
-      // double, then to float.
       float f = 0;
-      if (integral) {
-        long long v = 0;
-        auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), v);
-        if (error != std::errc() || end != token.data() + token.size()) return false;
-        f = static_cast<float>(v);
-      } else {
-        double d = 0;
-        if (!parseShortDecimal(token, d)) {
-          auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), d);
-          if (error != std::errc() || end != token.data() + token.size()) return false;
-        }
-        f = static_cast<float>(d);
-      }
-      if (!std::isfinite(f)) return false;
+      if (!readFloat(f)) return false;
       out.push_back(f);
       return true;
     });
