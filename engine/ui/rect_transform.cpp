@@ -57,11 +57,15 @@ Canvas* RectTransform::canvas() const { return object().getComponentInParent<Can
 
 Vec2 RectTransform::size() const {
   RectTransform* parent = parentRect();
+  return sizeWithin(parent, parent ? parent->size() : Vec2{0, 0});
+}
+
+Vec2 RectTransform::sizeWithin(const RectTransform* parent, Vec2 parentSize) const {
   if (!parent) {
     if (Canvas* c = object().getComponent<Canvas>(); c && c->enabled()) return c->size();
     return sizeDelta_;
   }
-  return mul(parent->size(), anchorMax_ - anchorMin_) + sizeDelta_;
+  return mul(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
 void RectTransform::setSize(Vec2 s) {
@@ -69,15 +73,13 @@ void RectTransform::setSize(Vec2 s) {
   setSizeDelta(s - mul(parentSize, anchorMax_ - anchorMin_));
 }
 
-Rect RectTransform::rect() const {
-  Vec2 s = size();
-  return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
-}
+Rect RectTransform::rect() const { return rectOfSize(size()); }
 
-Vec2 RectTransform::anchorReference() const {
-  RectTransform* parent = parentRect();
+Rect RectTransform::rectOfSize(Vec2 s) const { return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y}; }
+
+Vec2 RectTransform::anchorReferenceWithin(const RectTransform* parent, Vec2 parentSize) const {
   if (!parent) return {0, 0};
-  Rect pr = parent->rect();
+  Rect pr = parent->rectOfSize(parentSize);
   Vec2 origin{pr.x, pr.y};
   Vec2 psize{pr.width, pr.height};
   Vec2 lo = origin + mul(psize, anchorMin_);
@@ -99,8 +101,13 @@ void RectTransform::sync() {
 }
 
 void RectTransform::syncSelf() {
+  RectTransform* parent = parentRect();
+  syncWithin(parent, parent ? parent->size() : Vec2{0, 0});
+}
+
+void RectTransform::syncWithin(RectTransform* parent, Vec2 parentSize) {
   // A screen canvas's root stands where its canvas puts it, not at an anchored position.
-  if (!parentRect())
+  if (!parent)
     if (Canvas* own = object().getComponent<Canvas>(); own && own->enabled()) {
       own->placeOnScreen();
       return;
@@ -108,15 +115,16 @@ void RectTransform::syncSelf() {
   Transform& t = transform();
   Vec3 lp = t.localPosition();
   if (hasWritten_ && (lp.x != written_.x || lp.y != written_.y)) {
-    anchoredPosition_ = Vec2{lp.x, lp.y} - anchorReference();
+    anchoredPosition_ = Vec2{lp.x, lp.y} - anchorReferenceWithin(parent, parentSize);
   }
-  // A layout settles its own size before its children ask for their places.
+  // A layout settles its own size before its children ask for their places. Neither changes
+  // the parent, so its size holds for the whole sync.
   if (ScrollContent* own = object().getComponent<ScrollContent>(); own && own->enabled()) own->fit(*this);
-  if (RectTransform* parent = parentRect()) {
+  if (parent) {
     if (ScrollContent* layout = parent->object().getComponent<ScrollContent>(); layout && layout->enabled())
       layout->arrange(*this);
   }
-  Vec2 want = anchorReference() + anchoredPosition_;
+  Vec2 want = anchorReferenceWithin(parent, parentSize) + anchoredPosition_;
   if (!hasWritten_ || want.x != lp.x || want.y != lp.y) t.setLocalPosition({want.x, want.y, lp.z});
   written_ = want;
   hasWritten_ = true;

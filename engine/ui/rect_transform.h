@@ -60,6 +60,11 @@ class RectTransform final : public Component {
   void sync();
   // The same for this rectangle alone, when the ones above it are known to be up to date.
   void syncSelf();
+  // syncSelf for a pass that goes down the tree: `parent` is parentRect() and `parentSize` its
+  // size(), both as the pass found them (a sync changes only its own rectangle, so they hold).
+  void syncWithin(RectTransform* parent, Vec2 parentSize);
+  // size() with the parent's rectangle and size given in the same way.
+  Vec2 sizeWithin(const RectTransform* parent, Vec2 parentSize) const;
 
   // Placed as soon as it is read or woken, so that outside moves are told apart from then on.
   void onFieldsLoaded() override { sync(); }
@@ -76,7 +81,12 @@ class RectTransform final : public Component {
 
  private:
   friend class ScrollContent;
-  Vec2 anchorReference() const;
+  Vec2 anchorReference() const {
+    RectTransform* parent = parentRect();
+    return anchorReferenceWithin(parent, parent ? parent->size() : Vec2{0, 0});
+  }
+  Vec2 anchorReferenceWithin(const RectTransform* parent, Vec2 parentSize) const;
+  Rect rectOfSize(Vec2 size) const;
   // For layouts: placed without syncing (they run inside a sync).
   void place(Vec2 anchor, Vec2 anchoredPosition) {
     anchorMin_ = anchorMax_ = anchor;

@@ -10,10 +10,17 @@ namespace engine::ui {
 
 namespace {
 
-void syncTree(SceneObject& o) {
+// Top-down, each rectangle's size found once and handed to its children instead of each child
+// asking up the tree again.
+void syncTree(SceneObject& o, RectTransform* parent, Vec2 parentSize) {
   if (!o.activeSelf()) return;
-  if (RectTransform* rt = o.getComponent<RectTransform>()) rt->syncSelf();
-  for (Transform* c : o.transform().children()) syncTree(c->object());
+  RectTransform* rt = o.getComponent<RectTransform>();
+  Vec2 size{0, 0};
+  if (rt) {
+    rt->syncWithin(parent, parentSize);
+    size = rt->sizeWithin(parent, parentSize);
+  }
+  for (Transform* c : o.transform().children()) syncTree(c->object(), rt, size);
 }
 
 // Depth-first in drawing order, so the last hit is the topmost one.
@@ -60,8 +67,13 @@ void UiSystem::syncLayouts() {
     if (c->isRootCanvas()) {
       // The canvas's own place and rectangle first; everything below is synced top-down from it.
       c->placeOnScreen();
-      if (RectTransform* rt = c->rectTransform()) rt->sync();
-      for (Transform* child : c->transform().children()) syncTree(child->object());
+      RectTransform* rt = c->rectTransform();
+      Vec2 size{0, 0};
+      if (rt) {
+        rt->sync();
+        size = rt->size();
+      }
+      for (Transform* child : c->transform().children()) syncTree(child->object(), rt, size);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -224,6 +226,59 @@ TEST(ScrollContentLayout, StacksActiveChildrenFromTheTopAndFitsItsHeight) {
   // Showing the hidden child makes room for it at once.
   w.at("/Canvas/Content/Hidden").setActive(true);
   EXPECT_EQ(top("/Canvas/Content/B"), Vec3(340, 1790 - 1009, 0));
+}
+
+// The frame's layout pass hands each rectangle's size down the tree instead of asking up it for
+// every child; placing everything again the general way (each rectangle asking up the tree) must
+// move nothing, to the last bit, through stretching anchors, odd pivots, a plain object in
+// between, a nested canvas and a fitted layout, and after the screen changes size.
+TEST(RectTransformLayoutPass, PlacesEveryRectangleAsTheGeneralSyncDoes) {
+  UiWorld w;
+  w.build(canvasWith(R"(
+    {"name": "Panel", "components": [{"type": "RectTransform", "anchorMin": [0.1, 0.05], "anchorMax": [0.93, 0.71],
+                                      "pivot": [0.3, 0.7], "sizeDelta": [-13.7, 21.3], "anchoredPosition": [3.3, -7.1]}],
+     "children": [
+       {"name": "Inner", "components": [{"type": "RectTransform", "anchorMin": [0.17, 0.2], "anchorMax": [0.83, 0.9],
+                                         "pivot": [0.9, 0.1], "sizeDelta": [7.77, -3.1], "anchoredPosition": [1.1, 2.9]}],
+        "children": [
+          {"name": "Leaf", "components": [{"type": "RectTransform", "anchorMin": [0.33, 0.66], "anchorMax": [0.99, 0.67],
+                                           "pivot": [0.123, 0.456], "sizeDelta": [11.1, 12.2], "anchoredPosition": [0.7, -0.3]}]}
+        ]},
+       {"name": "Plain", "components": [],
+        "children": [{"name": "Orphan", "components": [{"type": "RectTransform", "sizeDelta": [33.3, 44.4], "anchoredPosition": [5.5, 6.6]}]}]},
+       {"name": "Nested", "components": [{"type": "RectTransform", "anchorMin": [0.2, 0.3], "anchorMax": [0.7, 0.8], "pivot": [0.61, 0.39]},
+                                          {"type": "Canvas"}],
+        "children": [{"name": "InNested", "components": [{"type": "RectTransform", "anchorMin": [0.05, 0.15], "anchorMax": [0.85, 0.95], "pivot": [0.2, 0.8]}]}]},
+       {"name": "List", "components": [{"type": "RectTransform", "anchorMin": [0.37, 1], "anchorMax": [0.77, 1], "pivot": [0.5, 1], "sizeDelta": [0, 0]},
+                                        {"type": "ScrollContent", "spacing": 3.7, "paddingStart": 2.9, "paddingEnd": 1.3}],
+        "children": [
+          {"name": "Row1", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.3, 0.6], "sizeDelta": [-9.1, 41.3]}],
+           "children": [{"name": "Cell", "components": [{"type": "RectTransform", "anchorMin": [0.1, 0.2], "anchorMax": [0.6, 0.9], "pivot": [0.77, 0.11]}]}]},
+          {"name": "Row2", "components": [{"type": "RectTransform", "sizeDelta": [123.4, 56.7], "pivot": [0.1, 0.9]}]}
+        ]}
+     ]}
+  )"));
+  const char* paths[] = {"/Canvas/Panel", "/Canvas/Panel/Inner", "/Canvas/Panel/Inner/Leaf", "/Canvas/Panel/Plain/Orphan",
+                         "/Canvas/Panel/Nested", "/Canvas/Panel/Nested/InNested", "/Canvas/Panel/List",
+                         "/Canvas/Panel/List/Row1", "/Canvas/Panel/List/Row1/Cell", "/Canvas/Panel/List/Row2"};
+  auto positions = [&] {
+    std::vector<Vec3> out;
+    for (const char* p : paths) out.push_back(w.at(p).transform().localPosition());
+    return out;
+  };
+  for (int height : {1920, 2337, 1603}) {
+    SCOPED_TRACE(height);
+    w.e->input().screenHeight = height;
+    w.e->frame(1.0 / 60);
+    std::vector<Vec3> pass = positions();
+    // The deepest first, so that each one asks up a tree the general way before it is placed.
+    for (int i = static_cast<int>(std::size(paths)) - 1; i >= 0; --i) w.get<RectTransform>(paths[i]).sync();
+    std::vector<Vec3> general = positions();
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+      EXPECT_EQ(std::memcmp(&pass[i], &general[i], sizeof(Vec3)), 0)
+          << paths[i] << ": " << pass[i].x << ", " << pass[i].y << " against " << general[i].x << ", " << general[i].y;
+    }
+  }
 }
 
 }  // namespace
