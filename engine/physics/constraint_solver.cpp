@@ -40,7 +40,7 @@ void ConstraintSolver::reserve(int bodies, int joints) {
   m_orderFrictionConstraintPool.reserve(contacts);
   m_orderNonContactConstraintPool.reserve(rows);
   m_tmpConstraintSizesPool.reserve(joints_);
-  rows_.reserve(bodies_ + 1, rows, contacts, contacts);
+  rows_.reserve(bodies_ + 1, std::max(rows, contacts));
 }
 
 bool ConstraintSolver::rowsReproduce(btTypedConstraint** constraints, int numConstraints,
@@ -49,6 +49,12 @@ bool ConstraintSolver::rowsReproduce(btTypedConstraint** constraints, int numCon
   if (m_tmpSolverContactRollingFrictionConstraintPool.size() > 0) return false;
   for (int j = 0; j < numConstraints; ++j) {
     if (constraints[j]->isEnabled() && !solvesNothingInPasses(*constraints[j])) return false;
+  }
+  for (const btConstraintArray* pool :
+       {&m_tmpSolverNonContactConstraintPool, &m_tmpSolverContactConstraintPool, &m_tmpSolverContactFrictionConstraintPool}) {
+    for (int j = 0; j < pool->size(); ++j) {
+      if ((*pool)[j].m_solverBodyIdA == (*pool)[j].m_solverBodyIdB) return false;
+    }
   }
   return true;
 }
@@ -93,8 +99,7 @@ btScalar ConstraintSolver::solveGroupCacheFriendlyIterations(btCollisionObject**
       break;
     }
   }
-  rows_.store(m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, m_tmpSolverContactConstraintPool,
-              m_tmpSolverContactFrictionConstraintPool);
+  rows_.store();
   return 0.f;
 }
 

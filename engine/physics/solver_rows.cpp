@@ -16,6 +16,13 @@ F4 xyz(const btVector3& v) {
   return r;
 }
 
+// All four lanes as they are: only x, y and z of what is computed from them is used.
+F4 load4(const btVector3& v) {
+  F4 r;
+  std::memcpy(&r, v.m_floats, sizeof r);
+  return r;
+}
+
 bool isOne(const btVector3& v) { return v.x() == 1 && v.y() == 1 && v.z() == 1; }
 
 F4 splat(btScalar s) { return F4{s, s, s, s}; }
@@ -43,53 +50,42 @@ void storeXyz(btVector3& to, F4 v) {
 
 }  // namespace
 
-void SolverRows::reserve(int bodies, int jointRows, int contactRows, int frictionRows) {
+void SolverRows::reserve(int bodies, int rows) {
   bodies_.reserve(bodies);
   factors_.reserve(bodies);
   moves_.reserve(bodies);
   unit_.reserve(bodies);
-  joints_.reserve(jointRows);
-  jointSlot_.reserve(jointRows);
-  contacts_.reserve(contactRows);
-  contactSlot_.reserve(contactRows);
-  contactRowOfSlot_.reserve(contactRows);
-  frictions_.reserve(frictionRows);
-  frictionSlot_.reserve(frictionRows);
+  joints_.reserve(rows);
+  contacts_.reserve(rows);
+  frictions_.reserve(rows);
 }
 
-void SolverRows::loadRow(Row& row, const btSolverConstraint& c, const btAlignedObjectArray<btSolverBody>& bodies) const {
-  const int a = c.m_solverBodyIdA;
-  const int b = c.m_solverBodyIdB;
-  row.n1 = xyz(c.m_contactNormal1);
-  row.r1 = xyz(c.m_relpos1CrossNormal);
-  row.n2 = xyz(c.m_contactNormal2);
-  row.r2 = xyz(c.m_relpos2CrossNormal);
-  // Bullet forms these anew for every row it solves, from values that do not change meanwhile.
-  row.linA = row.n1 * xyz(bodies[a].m_invMass);
-  row.angA = xyz(c.m_angularComponentA);
-  row.linB = row.n2 * xyz(bodies[b].m_invMass);
-  row.angB = xyz(c.m_angularComponentB);
-  row.invJac = 1. / c.m_jacDiagABInv;
-  row.rhs = c.m_rhs;
-  row.cfm = c.m_cfm;
-  row.jac = c.m_jacDiagABInv;
-  row.lo = c.m_lowerLimit;
-  row.hi = c.m_upperLimit;
-  row.applied = c.m_appliedImpulse;
-  row.friction = c.m_friction;
-  row.a = a;
-  row.b = b;
-  row.iterations = c.m_overrideNumSolverIterations;
-  row.contact = -1;
-  row.movesA = moves_[a];
-  row.movesB = moves_[b];
-  row.unitFactors = unit_[a] && unit_[b];
+void SolverRows::loadRows(std::vector<Row>& rows, btConstraintArray& pool, const btAlignedObjectArray<int>& order) {
+  rows.resize(pool.size());
+  for (int j = 0; j < pool.size(); ++j) {
+    btSolverConstraint& c = pool[order[j]];
+    Row& row = rows[j];
+    const int a = c.m_solverBodyIdA;
+    const int b = c.m_solverBodyIdB;
+    row.c = &c;
+    // Bullet forms these anew for every row it solves, from values that do not change meanwhile.
+    row.linA = xyz(c.m_contactNormal1) * xyz((*group_)[a].m_invMass);
+    row.linB = xyz(c.m_contactNormal2) * xyz((*group_)[b].m_invMass);
+    row.invJac = 1. / c.m_jacDiagABInv;
+    row.a = a;
+    row.b = b;
+    row.movesA = moves_[a];
+    row.movesB = moves_[b];
+    row.unitFactors = unit_[a] && unit_[b];
+  }
 }
 
-void SolverRows::load(const btAlignedObjectArray<btSolverBody>& bodies, const btConstraintArray& joints,
-                      const btAlignedObjectArray<int>& jointOrder, const btConstraintArray& contacts,
-                      const btAlignedObjectArray<int>& contactOrder, const btConstraintArray& frictions,
+void SolverRows::load(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& joints,
+                      const btAlignedObjectArray<int>& jointOrder, btConstraintArray& contacts,
+                      const btAlignedObjectArray<int>& contactOrder, btConstraintArray& frictions,
                       const btAlignedObjectArray<int>& frictionOrder) {
+  group_ = &bodies;
+  contactPool_ = &contacts;
   const int n = bodies.size();
   bodies_.resize(n);
   factors_.resize(n);
@@ -105,123 +101,114 @@ void SolverRows::load(const btAlignedObjectArray<btSolverBody>& bodies, const bt
     // Multiplying by factors of exactly 1 changes nothing, so such bodies skip it.
     unit_[i] = !moves_[i] || (isOne(s.m_linearFactor) && isOne(s.m_angularFactor));
   }
+  loadRows(joints_, joints, jointOrder);
+  loadRows(contacts_, contacts, contactOrder);
+  loadRows(frictions_, frictions, frictionOrder);
+}
 
-  joints_.resize(joints.size());
-  jointSlot_.resize(joints.size());
-  for (int j = 0; j < joints.size(); ++j) {
-    jointSlot_[j] = jointOrder[j];
-    loadRow(joints_[j], joints[jointOrder[j]], bodies);
-  }
-  contacts_.resize(contacts.size());
-  contactSlot_.resize(contacts.size());
-  contactRowOfSlot_.resize(contacts.size());
-  for (int j = 0; j < contacts.size(); ++j) {
-    contactSlot_[j] = contactOrder[j];
-    contactRowOfSlot_[contactOrder[j]] = j;
-    loadRow(contacts_[j], contacts[contactOrder[j]], bodies);
-  }
-  frictions_.resize(frictions.size());
-  frictionSlot_.resize(frictions.size());
-  for (int j = 0; j < frictions.size(); ++j) {
-    const btSolverConstraint& c = frictions[frictionOrder[j]];
-    frictionSlot_[j] = frictionOrder[j];
-    loadRow(frictions_[j], c, bodies);
-    frictions_[j].contact = contactRowOfSlot_[c.m_frictionIndex];
-  }
+void SolverRows::Held::hold(int rowA, int rowB) {
+  if (rowA == a && rowB == b) return;
+  release();
+  a = rowA;
+  b = rowB;
+  va = bodies[a].dv;
+  wa = bodies[a].dw;
+  vb = bodies[b].dv;
+  wb = bodies[b].dw;
+}
+
+void SolverRows::Held::release() {
+  if (a < 0) return;
+  bodies[a] = {va, wa};
+  bodies[b] = {vb, wb};
 }
 
 // Bullet's scalar row solver (gResolveSingleConstraintRowGeneric_scalar_reference, and its
-// lower-limit twin), step for step.
+// lower-limit twin), step for step, on the held bodies.
 template <bool kUpperLimit>
-btScalar SolverRows::solve(Row& row) {
-  const Body& a = bodies_[row.a];
-  const Body& b = bodies_[row.b];
-  const F4 dots = sums(row.n1 * a.dv, row.r1 * a.dw, row.n2 * b.dv, row.r2 * b.dw);
+__attribute__((always_inline)) inline btScalar SolverRows::solve(Row& row, Held& held) const {
+  btSolverConstraint& c = *row.c;
+  const F4 dots = sums(load4(c.m_contactNormal1) * held.va, load4(c.m_relpos1CrossNormal) * held.wa,
+                       load4(c.m_contactNormal2) * held.vb, load4(c.m_relpos2CrossNormal) * held.wb);
   const F4 velocities = dots + __builtin_shufflevector(dots, dots, 1, 0, 3, 2);
   const btScalar deltaVel1Dotn = velocities[0];  // n1.dv + r1.dw
   const btScalar deltaVel2Dotn = velocities[2];  // n2.dv + r2.dw
 
-  btScalar deltaImpulse = row.rhs - row.applied * row.cfm;
-  deltaImpulse -= deltaVel1Dotn * row.jac;
-  deltaImpulse -= deltaVel2Dotn * row.jac;
-  const btScalar sum = row.applied + deltaImpulse;
-  if (sum < row.lo) {
-    deltaImpulse = row.lo - row.applied;
-    row.applied = row.lo;
-  } else if (kUpperLimit && sum > row.hi) {
-    deltaImpulse = row.hi - row.applied;
-    row.applied = row.hi;
+  const btScalar applied = c.m_appliedImpulse;
+  btScalar deltaImpulse = c.m_rhs - applied * c.m_cfm;
+  deltaImpulse -= deltaVel1Dotn * c.m_jacDiagABInv;
+  deltaImpulse -= deltaVel2Dotn * c.m_jacDiagABInv;
+  const btScalar sum = applied + deltaImpulse;
+  if (sum < c.m_lowerLimit) {
+    deltaImpulse = c.m_lowerLimit - applied;
+    c.m_appliedImpulse = c.m_lowerLimit;
+  } else if (kUpperLimit && sum > c.m_upperLimit) {
+    deltaImpulse = c.m_upperLimit - applied;
+    c.m_appliedImpulse = c.m_upperLimit;
   } else {
-    row.applied = sum;
+    c.m_appliedImpulse = sum;
   }
 
-  // Body A is pushed before B's velocity is read again: a row of a body with itself sees A's push.
   const F4 impulse = splat(deltaImpulse);
   if (row.unitFactors) {
     if (row.movesA) {
-      Body& pushed = bodies_[row.a];
-      pushed.dv += row.linA * impulse;
-      pushed.dw += row.angA * impulse;
+      held.va += row.linA * impulse;
+      held.wa += load4(c.m_angularComponentA) * impulse;
     }
     if (row.movesB) {
-      Body& pushed = bodies_[row.b];
-      pushed.dv += row.linB * impulse;
-      pushed.dw += row.angB * impulse;
+      held.vb += row.linB * impulse;
+      held.wb += load4(c.m_angularComponentB) * impulse;
     }
   } else {
     // Bullet's internalApplyImpulse: (linear * impulse) * linear factor, angular * (impulse * angular factor).
     if (row.movesA) {
-      Body& pushed = bodies_[row.a];
-      pushed.dv += row.linA * impulse * factors_[row.a].linear;
-      pushed.dw += row.angA * (impulse * factors_[row.a].angular);
+      held.va += row.linA * impulse * factors_[row.a].linear;
+      held.wa += load4(c.m_angularComponentA) * (impulse * factors_[row.a].angular);
     }
     if (row.movesB) {
-      Body& pushed = bodies_[row.b];
-      pushed.dv += row.linB * impulse * factors_[row.b].linear;
-      pushed.dw += row.angB * (impulse * factors_[row.b].angular);
+      held.vb += row.linB * impulse * factors_[row.b].linear;
+      held.wb += load4(c.m_angularComponentB) * (impulse * factors_[row.b].angular);
     }
   }
   return btScalar(double(deltaImpulse) * row.invJac);
 }
 
 btScalar SolverRows::iterate(int iteration, bool contactsToo) {
+  Held held{bodies_.data()};
   btScalar leastSquaresResidual = 0.f;
   for (Row& row : joints_) {
-    if (iteration < row.iterations) {
-      const btScalar residual = solve<true>(row);
+    if (iteration < row.c->m_overrideNumSolverIterations) {
+      held.hold(row.a, row.b);
+      const btScalar residual = solve<true>(row, held);
       leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
     }
   }
-  if (!contactsToo) return leastSquaresResidual;
-  for (Row& row : contacts_) {
-    const btScalar residual = solve<false>(row);
-    leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
-  }
-  for (Row& row : frictions_) {
-    const btScalar totalImpulse = contacts_[row.contact].applied;
-    if (totalImpulse > btScalar(0)) {
-      row.lo = -(row.friction * totalImpulse);
-      row.hi = row.friction * totalImpulse;
-      const btScalar residual = solve<true>(row);
+  if (contactsToo) {
+    for (Row& row : contacts_) {
+      held.hold(row.a, row.b);
+      const btScalar residual = solve<false>(row, held);
       leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
     }
+    for (Row& row : frictions_) {
+      btSolverConstraint& c = *row.c;
+      const btScalar totalImpulse = (*contactPool_)[c.m_frictionIndex].m_appliedImpulse;
+      if (totalImpulse > btScalar(0)) {
+        c.m_lowerLimit = -(c.m_friction * totalImpulse);
+        c.m_upperLimit = c.m_friction * totalImpulse;
+        held.hold(row.a, row.b);
+        const btScalar residual = solve<true>(row, held);
+        leastSquaresResidual = btMax(leastSquaresResidual, residual * residual);
+      }
+    }
   }
+  held.release();
   return leastSquaresResidual;
 }
 
-void SolverRows::store(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& joints, btConstraintArray& contacts,
-                       btConstraintArray& frictions) const {
-  for (std::size_t j = 0; j < joints_.size(); ++j) joints[jointSlot_[j]].m_appliedImpulse = joints_[j].applied;
-  for (std::size_t j = 0; j < contacts_.size(); ++j) contacts[contactSlot_[j]].m_appliedImpulse = contacts_[j].applied;
-  for (std::size_t j = 0; j < frictions_.size(); ++j) {
-    btSolverConstraint& c = frictions[frictionSlot_[j]];
-    c.m_appliedImpulse = frictions_[j].applied;
-    c.m_lowerLimit = frictions_[j].lo;
-    c.m_upperLimit = frictions_[j].hi;
-  }
+void SolverRows::store() const {
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     if (!moves_[i]) continue;
-    btSolverBody& s = bodies[static_cast<int>(i)];
+    btSolverBody& s = (*group_)[static_cast<int>(i)];
     storeXyz(s.m_deltaLinearVelocity, bodies_[i].dv);
     storeXyz(s.m_deltaAngularVelocity, bodies_[i].dw);
   }

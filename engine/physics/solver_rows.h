@@ -13,14 +13,15 @@ namespace engine {
 class SolverRows {
  public:
   // Room for this many bodies and rows, so that loading a group allocates nothing.
-  void reserve(int bodies, int jointRows, int contactRows, int frictionRows);
+  void reserve(int bodies, int rows);
 
-  // Copies the group's rows (in the order Bullet solves them: its order arrays) and the bodies'
-  // velocity changes as Bullet's setup left them. A friction row's m_frictionIndex names its
-  // contact row in `contacts`.
-  void load(const btAlignedObjectArray<btSolverBody>& bodies, const btConstraintArray& joints,
-            const btAlignedObjectArray<int>& jointOrder, const btConstraintArray& contacts,
-            const btAlignedObjectArray<int>& contactOrder, const btConstraintArray& frictions,
+  // Takes the group as Bullet's setup left it: its bodies' velocity changes and its rows in the
+  // order Bullet solves them (its order arrays). The passes then work on Bullet's rows in place
+  // (applied impulses, friction limits) and on copies of the velocity changes. Bullet never
+  // gives a row the same body twice; a group that does must not come here.
+  void load(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& joints,
+            const btAlignedObjectArray<int>& jointOrder, btConstraintArray& contacts,
+            const btAlignedObjectArray<int>& contactOrder, btConstraintArray& frictions,
             const btAlignedObjectArray<int>& frictionOrder);
 
   // One pass over the joint rows that still take part in `iteration`, then (when `contactsToo`)
@@ -28,10 +29,8 @@ class SolverRows {
   // the largest squared residual, as it does.
   btScalar iterate(int iteration, bool contactsToo);
 
-  // Writes the applied impulses, the friction rows' limits and the bodies' velocity changes back
-  // where Bullet's finish reads them.
-  void store(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& joints, btConstraintArray& contacts,
-             btConstraintArray& frictions) const;
+  // Writes the velocity changes back into the group's bodies, where Bullet's finish reads them.
+  void store() const;
 
  private:
   // Four floats in a register: Bullet's vectors are x, y, z and an unused fourth lane. Lane by
@@ -39,7 +38,7 @@ class SolverRows {
   typedef float F4 __attribute__((vector_size(16)));
 
   struct Body {
-    F4 dv;  // velocity change, linear (fourth lane kept zero)
+    F4 dv;  // velocity change, linear
     F4 dw;  // and angular
   };
   struct Factors {
@@ -47,27 +46,33 @@ class SolverRows {
     F4 angular;
   };
   struct Row {
-    F4 n1, r1, n2, r2;             // the Jacobian: Bullet's m_contactNormal1, m_relpos1CrossNormal, ...
-    F4 linA, angA, linB, angB;     // an impulse's velocity change on each body
-    double invJac;                 // 1 / jac in double, as Bullet's residual takes it
-    btScalar rhs, cfm, jac, lo, hi, applied, friction;
-    int a, b;                      // bodies
-    int iterations;                // Bullet's m_overrideNumSolverIterations
-    int contact;                   // a friction row's contact row (index into contacts_)
-    bool movesA, movesB;           // not a fixed body: Bullet pushes only these
-    bool unitFactors;              // both bodies have linear and angular factors of exactly 1
+    btSolverConstraint* c;  // Bullet's row
+    F4 linA, linB;          // an impulse's linear velocity change on each body
+    double invJac;          // 1 / jac in double, as Bullet's residual takes it
+    int a, b;               // bodies
+    bool movesA, movesB;    // not a fixed body: Bullet pushes only these
+    bool unitFactors;       // both bodies have linear and angular factors of exactly 1
+  };
+  // The two bodies of the rows being solved, held in registers while consecutive rows share them
+  // (a joint's rows do).
+  struct Held {
+    Body* bodies;
+    int a = -1, b = -1;
+    F4 va{}, wa{}, vb{}, wb{};
+    void hold(int rowA, int rowB);
+    void release();
   };
 
-  void loadRow(Row& row, const btSolverConstraint& c, const btAlignedObjectArray<btSolverBody>& bodies) const;
+  void loadRows(std::vector<Row>& rows, btConstraintArray& pool, const btAlignedObjectArray<int>& order);
   template <bool kUpperLimit>
-  btScalar solve(Row& row);
+  btScalar solve(Row& row, Held& held) const;
 
+  btAlignedObjectArray<btSolverBody>* group_ = nullptr;
+  btConstraintArray* contactPool_ = nullptr;
   std::vector<Body> bodies_;
   std::vector<Factors> factors_;
   std::vector<unsigned char> moves_, unit_;
   std::vector<Row> joints_, contacts_, frictions_;
-  std::vector<int> jointSlot_, contactSlot_, frictionSlot_;  // row -> Bullet's pool index
-  std::vector<int> contactRowOfSlot_;                        // Bullet's pool index -> contact row
 };
 
 }  // namespace engine

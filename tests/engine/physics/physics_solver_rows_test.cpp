@@ -162,7 +162,7 @@ TEST_F(RowsAgainstBullet, EveryPassGivesBulletsImpulsesVelocitiesAndResidualBitF
   EXPECT_GT(clampedLow, 0);
   EXPECT_GT(clampedHigh, 0);
 
-  rows.store(mine.bodies, mine.joints, mine.contacts, mine.frictions);
+  rows.store();
   EXPECT_FALSE(sameXyz(mine.bodies[0].m_deltaLinearVelocity, before)) << "nothing was pushed";
   for (int i = 0; i < mine.bodies.size(); ++i) {
     EXPECT_TRUE(sameXyz(mine.bodies[i].m_deltaLinearVelocity, bullet.bodies[i].m_deltaLinearVelocity)) << "body " << i;
