@@ -18,6 +18,8 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
   long groupsOnBulletsRows() const { return groupsOnBulletsRows_; }
 
  protected:
+  // Bullet's joint setup with the same numbers, less work per row (engine/physics/joint_setup.cpp).
+  void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
   btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                              int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                              const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override;
@@ -26,6 +28,9 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
   // Whether the group can be solved by SolverRows: the solver modes, row kinds and joint kinds
   // it reproduces; anything else goes to Bullet's own iterations.
   bool rowsReproduce(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) const;
+  // One joint's rows, from `rows` on, between the two solver bodies: Bullet's convertJoint.
+  void setUpJointRows(btSolverConstraint* rows, btTypedConstraint& joint, int numRows, int bodyA, int bodyB,
+                      const btContactSolverInfo& info);
 
   int bodies_ = 0;
   int joints_ = 0;
