@@ -70,13 +70,11 @@ btScalar ConstraintSolver::solveGroupCacheFriendlyIterations(btCollisionObject**
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
         bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
   }
-  ++groupsOnOwnRows_;
-  solveGroupCacheFriendlySplitImpulseIterations(bodies, numBodies, manifolds, numManifolds, constraints, numConstraints,
-                                                info, debugDrawer);
   const int maxIterations =
       m_maxOverrideNumSolverIterations > info.m_numIterations ? m_maxOverrideNumSolverIterations : info.m_numIterations;
   // Bullet's first pass looks up every enabled joint's bodies, which may add a solver body (a
-  // kinematic body no row names); no row reads it, so it may as well happen before the rows.
+  // kinematic body no row names); no row and not the split impulse pass reads it, so it may as
+  // well happen first.
   if (maxIterations > 0 && info.m_numIterations > 0) {
     for (int j = 0; j < numConstraints; ++j) {
       if (!constraints[j]->isEnabled()) continue;
@@ -84,6 +82,14 @@ btScalar ConstraintSolver::solveGroupCacheFriendlyIterations(btCollisionObject**
       getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
     }
   }
+  if (!SolverRows::unitFactors(m_tmpSolverBodyPool)) {
+    ++groupsOnBulletsRows_;
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+  }
+  ++groupsOnOwnRows_;
+  solveGroupCacheFriendlySplitImpulseIterations(bodies, numBodies, manifolds, numManifolds, constraints, numConstraints,
+                                                info, debugDrawer);
   rows_.load(m_tmpSolverBodyPool, m_tmpSolverNonContactConstraintPool, m_orderNonContactConstraintPool,
              m_tmpSolverContactConstraintPool, m_orderTmpConstraintPool, m_tmpSolverContactFrictionConstraintPool,
              m_orderFrictionConstraintPool);

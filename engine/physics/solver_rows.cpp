@@ -7,16 +7,10 @@ namespace engine {
 namespace {
 
 using F4 = float __attribute__((vector_size(16)));
+using I4 = int __attribute__((vector_size(16)));
 
-// x, y and z of a Bullet vector, the fourth lane zero (Bullet's vectors leave it unspecified).
-F4 xyz(const btVector3& v) {
-  F4 r;
-  std::memcpy(&r, v.m_floats, sizeof r);
-  r[3] = 0;
-  return r;
-}
-
-// All four lanes as they are: only x, y and z of what is computed from them is used.
+// All four lanes of a Bullet vector as they are: only the x, y and z lanes of what is computed
+// from them are used.
 F4 load4(const btVector3& v) {
   F4 r;
   std::memcpy(&r, v.m_floats, sizeof r);
@@ -27,37 +21,42 @@ bool isOne(const btVector3& v) { return v.x() == 1 && v.y() == 1 && v.z() == 1; 
 
 F4 splat(btScalar s) { return F4{s, s, s, s}; }
 
-// The four sums Bullet's row solver forms, p.x*q.x + p.y*q.y + p.z*q.z with the additions in
-// that order (btVector3::dot), of the lane products p*q given in P, Q, R and S: lane 0 of the
-// result is P's sum, lane 1 Q's, lane 2 R's, lane 3 S's.
-F4 sums(F4 p, F4 q, F4 r, F4 s) {
-  const F4 pq01 = __builtin_shufflevector(p, q, 0, 4, 1, 5);  // p.x q.x p.y q.y
-  const F4 rs01 = __builtin_shufflevector(r, s, 0, 4, 1, 5);
-  const F4 pq2 = __builtin_shufflevector(p, q, 2, 6, 3, 7);   // p.z q.z . .
-  const F4 rs2 = __builtin_shufflevector(r, s, 2, 6, 3, 7);
-  const F4 x = __builtin_shufflevector(pq01, rs01, 0, 1, 4, 5);
-  const F4 y = __builtin_shufflevector(pq01, rs01, 2, 3, 6, 7);
-  const F4 z = __builtin_shufflevector(pq2, rs2, 0, 1, 4, 5);
-  return (x + y) + z;
+float allBits() {
+  const unsigned bits = 0xffffffffu;
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
 }
 
-void storeXyz(btVector3& to, F4 v) {
-  // Bullet's own updates leave the fourth lane alone.
-  to.setX(v[0]);
-  to.setY(v[1]);
-  to.setZ(v[2]);
+// Lanes where `mask` is clear become +0.
+F4 masked(F4 v, F4 mask) { return reinterpret_cast<F4>(reinterpret_cast<I4>(v) & reinterpret_cast<I4>(mask)); }
+
+// x, y and z of four vectors, each in a register of four lanes (p, q, r, s).
+void transpose(F4 p, F4 q, F4 r, F4 s, F4& x, F4& y, F4& z) {
+  const F4 pq01 = __builtin_shufflevector(p, q, 0, 4, 1, 5);  // p.x q.x p.y q.y
+  const F4 rs01 = __builtin_shufflevector(r, s, 0, 4, 1, 5);
+  const F4 pq2 = __builtin_shufflevector(p, q, 2, 6, 3, 7);  // p.z q.z . .
+  const F4 rs2 = __builtin_shufflevector(r, s, 2, 6, 3, 7);
+  x = __builtin_shufflevector(pq01, rs01, 0, 1, 4, 5);
+  y = __builtin_shufflevector(pq01, rs01, 2, 3, 6, 7);
+  z = __builtin_shufflevector(pq2, rs2, 0, 1, 4, 5);
 }
 
 }  // namespace
 
 void SolverRows::reserve(int bodies, int rows) {
   bodies_.reserve(bodies);
-  factors_.reserve(bodies);
   moves_.reserve(bodies);
-  unit_.reserve(bodies);
   joints_.reserve(rows);
   contacts_.reserve(rows);
   frictions_.reserve(rows);
+}
+
+bool SolverRows::unitFactors(const btAlignedObjectArray<btSolverBody>& bodies) {
+  for (int i = 0; i < bodies.size(); ++i) {
+    if (bodies[i].m_originalBody && !(isOne(bodies[i].m_linearFactor) && isOne(bodies[i].m_angularFactor))) return false;
+  }
+  return true;
 }
 
 void SolverRows::loadRows(std::vector<Row>& rows, btConstraintArray& pool, const btAlignedObjectArray<int>& order) {
@@ -67,16 +66,21 @@ void SolverRows::loadRows(std::vector<Row>& rows, btConstraintArray& pool, const
     Row& row = rows[j];
     const int a = c.m_solverBodyIdA;
     const int b = c.m_solverBodyIdB;
+    transpose(load4(c.m_contactNormal1), load4(c.m_relpos1CrossNormal), load4(c.m_contactNormal2),
+              load4(c.m_relpos2CrossNormal), row.jx, row.jy, row.jz);
+    // Bullet forms the linear parts anew for every row it solves, from values that do not change
+    // meanwhile.
+    transpose(load4(c.m_contactNormal1) * load4((*group_)[a].m_invMass), load4(c.m_angularComponentA),
+              load4(c.m_contactNormal2) * load4((*group_)[b].m_invMass), load4(c.m_angularComponentB), row.kx, row.ky,
+              row.kz);
+    const float on = allBits(), off = 0;
+    const float ma = moves_[a] ? on : off;
+    const float mb = moves_[b] ? on : off;
+    row.moves = F4{ma, ma, mb, mb};
     row.c = &c;
-    // Bullet forms these anew for every row it solves, from values that do not change meanwhile.
-    row.linA = xyz(c.m_contactNormal1) * xyz((*group_)[a].m_invMass);
-    row.linB = xyz(c.m_contactNormal2) * xyz((*group_)[b].m_invMass);
     row.invJac = 1. / c.m_jacDiagABInv;
     row.a = a;
     row.b = b;
-    row.movesA = moves_[a];
-    row.movesB = moves_[b];
-    row.unitFactors = unit_[a] && unit_[b];
   }
 }
 
@@ -88,39 +92,47 @@ void SolverRows::load(btAlignedObjectArray<btSolverBody>& bodies, btConstraintAr
   contactPool_ = &contacts;
   const int n = bodies.size();
   bodies_.resize(n);
-  factors_.resize(n);
   moves_.resize(n);
-  unit_.resize(n);
   for (int i = 0; i < n; ++i) {
     const btSolverBody& s = bodies[i];
-    bodies_[i] = {xyz(s.m_deltaLinearVelocity), xyz(s.m_deltaAngularVelocity)};
-    factors_[i] = {xyz(s.m_linearFactor), xyz(s.m_angularFactor)};
+    const btVector3& v = s.m_deltaLinearVelocity;
+    const btVector3& w = s.m_deltaAngularVelocity;
+    bodies_[i] = {{v.x(), w.x(), v.y(), w.y(), v.z(), w.z(), 0, 0}};
     // Bullet pushes only bodies with an original body; the others (the group's static bodies)
     // keep the velocity change setup gave them.
     moves_[i] = s.m_originalBody != nullptr;
-    // Multiplying by factors of exactly 1 changes nothing, so such bodies skip it.
-    unit_[i] = !moves_[i] || (isOne(s.m_linearFactor) && isOne(s.m_angularFactor));
   }
   loadRows(joints_, joints, jointOrder);
   loadRows(contacts_, contacts, contactOrder);
   loadRows(frictions_, frictions, frictionOrder);
 }
 
-void SolverRows::Held::hold(int rowA, int rowB) {
+__attribute__((always_inline)) inline void SolverRows::Held::hold(int rowA, int rowB) {
   if (rowA == a && rowB == b) return;
   release();
   a = rowA;
   b = rowB;
-  va = bodies[a].dv;
-  wa = bodies[a].dw;
-  vb = bodies[b].dv;
-  wb = bodies[b].dw;
+  F4 a01, a23, b01, b23;
+  std::memcpy(&a01, bodies[a].lanes, sizeof a01);
+  std::memcpy(&a23, bodies[a].lanes + 4, sizeof a23);
+  std::memcpy(&b01, bodies[b].lanes, sizeof b01);
+  std::memcpy(&b23, bodies[b].lanes + 4, sizeof b23);
+  x = __builtin_shufflevector(a01, b01, 0, 1, 4, 5);
+  y = __builtin_shufflevector(a01, b01, 2, 3, 6, 7);
+  z = __builtin_shufflevector(a23, b23, 0, 1, 4, 5);
 }
 
-void SolverRows::Held::release() {
+__attribute__((always_inline)) inline void SolverRows::Held::release() {
   if (a < 0) return;
-  bodies[a] = {va, wa};
-  bodies[b] = {vb, wb};
+  const F4 zero{};
+  const F4 a01 = __builtin_shufflevector(x, y, 0, 1, 4, 5);
+  const F4 a23 = __builtin_shufflevector(z, zero, 0, 1, 4, 5);
+  const F4 b01 = __builtin_shufflevector(x, y, 2, 3, 6, 7);
+  const F4 b23 = __builtin_shufflevector(z, zero, 2, 3, 4, 5);
+  std::memcpy(bodies[a].lanes, &a01, sizeof a01);
+  std::memcpy(bodies[a].lanes + 4, &a23, sizeof a23);
+  std::memcpy(bodies[b].lanes, &b01, sizeof b01);
+  std::memcpy(bodies[b].lanes + 4, &b23, sizeof b23);
 }
 
 // Bullet's scalar row solver (gResolveSingleConstraintRowGeneric_scalar_reference, and its
@@ -128,8 +140,8 @@ void SolverRows::Held::release() {
 template <bool kUpperLimit>
 __attribute__((always_inline)) inline btScalar SolverRows::solve(Row& row, Held& held) const {
   btSolverConstraint& c = *row.c;
-  const F4 dots = sums(load4(c.m_contactNormal1) * held.va, load4(c.m_relpos1CrossNormal) * held.wa,
-                       load4(c.m_contactNormal2) * held.vb, load4(c.m_relpos2CrossNormal) * held.wb);
+  // Lane by lane n1.dv, r1.dw, n2.dv, r2.dw, each as btVector3::dot adds: (x + y) + z.
+  const F4 dots = (row.jx * held.x + row.jy * held.y) + row.jz * held.z;
   const F4 velocities = dots + __builtin_shufflevector(dots, dots, 1, 0, 3, 2);
   const btScalar deltaVel1Dotn = velocities[0];  // n1.dv + r1.dw
   const btScalar deltaVel2Dotn = velocities[2];  // n2.dv + r2.dw
@@ -149,30 +161,14 @@ __attribute__((always_inline)) inline btScalar SolverRows::solve(Row& row, Held&
     c.m_appliedImpulse = sum;
   }
 
+  // Bullet's internalApplyImpulse on each body it pushes; a fixed body's lanes get +0 added,
+  // which leaves its (zero) velocity change as it is.
   const F4 impulse = splat(deltaImpulse);
-  if (row.unitFactors) {
-    if (row.movesA) {
-      held.va += row.linA * impulse;
-      held.wa += load4(c.m_angularComponentA) * impulse;
-    }
-    if (row.movesB) {
-      held.vb += row.linB * impulse;
-      held.wb += load4(c.m_angularComponentB) * impulse;
-    }
-  } else {
-    // Bullet's internalApplyImpulse: (linear * impulse) * linear factor, angular * (impulse * angular factor).
-    if (row.movesA) {
-      held.va += row.linA * impulse * factors_[row.a].linear;
-      held.wa += load4(c.m_angularComponentA) * (impulse * factors_[row.a].angular);
-    }
-    if (row.movesB) {
-      held.vb += row.linB * impulse * factors_[row.b].linear;
-      held.wb += load4(c.m_angularComponentB) * (impulse * factors_[row.b].angular);
-    }
-  }
+  held.x += masked(row.kx * impulse, row.moves);
+  held.y += masked(row.ky * impulse, row.moves);
+  held.z += masked(row.kz * impulse, row.moves);
   return btScalar(double(deltaImpulse) * row.invJac);
 }
-
 btScalar SolverRows::iterate(int iteration, bool contactsToo) {
   Held held{bodies_.data()};
   btScalar leastSquaresResidual = 0.f;
@@ -209,8 +205,14 @@ void SolverRows::store() const {
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     if (!moves_[i]) continue;
     btSolverBody& s = (*group_)[static_cast<int>(i)];
-    storeXyz(s.m_deltaLinearVelocity, bodies_[i].dv);
-    storeXyz(s.m_deltaAngularVelocity, bodies_[i].dw);
+    // x, y and z only: Bullet's own updates leave the fourth lane alone.
+    const float* l = bodies_[i].lanes;
+    s.m_deltaLinearVelocity.setX(l[0]);
+    s.m_deltaAngularVelocity.setX(l[1]);
+    s.m_deltaLinearVelocity.setY(l[2]);
+    s.m_deltaAngularVelocity.setY(l[3]);
+    s.m_deltaLinearVelocity.setZ(l[4]);
+    s.m_deltaAngularVelocity.setZ(l[5]);
   }
 }
 

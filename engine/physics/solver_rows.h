@@ -18,7 +18,8 @@ class SolverRows {
   // Takes the group as Bullet's setup left it: its bodies' velocity changes and its rows in the
   // order Bullet solves them (its order arrays). The passes then work on Bullet's rows in place
   // (applied impulses, friction limits) and on copies of the velocity changes. Bullet never
-  // gives a row the same body twice; a group that does must not come here.
+  // gives a row the same body twice, and the engine sets no body's linear or angular factor: a
+  // group with either must not come here (see unitFactors).
   void load(btAlignedObjectArray<btSolverBody>& bodies, btConstraintArray& joints,
             const btAlignedObjectArray<int>& jointOrder, btConstraintArray& contacts,
             const btAlignedObjectArray<int>& contactOrder, btConstraintArray& frictions,
@@ -32,33 +33,36 @@ class SolverRows {
   // Writes the velocity changes back into the group's bodies, where Bullet's finish reads them.
   void store() const;
 
+  // Whether every body Bullet pushes has linear and angular factors of exactly 1, which
+  // multiply nothing then.
+  static bool unitFactors(const btAlignedObjectArray<btSolverBody>& bodies);
+
  private:
-  // Four floats in a register: Bullet's vectors are x, y, z and an unused fourth lane. Lane by
-  // lane, adding and multiplying these is the same IEEE operation as on single floats.
+  // Four floats in a register. Lane by lane, adding and multiplying these is the same IEEE
+  // operation as on single floats.
   typedef float F4 __attribute__((vector_size(16)));
 
-  struct Body {
-    F4 dv;  // velocity change, linear
-    F4 dw;  // and angular
+  // A body's velocity changes by axis: {dv.x, dw.x, dv.y, dw.y, dv.z, dw.z, 0, 0}, so that a
+  // row's two bodies go into three registers of x, y and z lanes each.
+  struct alignas(16) Body {
+    float lanes[8];
   };
-  struct Factors {
-    F4 linear;
-    F4 angular;
-  };
+  // A row with its vectors turned into lanes: lane 0 the first body's linear part, 1 its angular
+  // part, 2 and 3 the second body's.
   struct Row {
+    F4 jx, jy, jz;          // Bullet's m_contactNormal1, m_relpos1CrossNormal, m_contactNormal2, m_relpos2CrossNormal
+    F4 kx, ky, kz;          // an impulse's velocity change: contactNormal * inverse mass, m_angularComponentA/B
+    F4 moves;               // all bits set in the lanes of a body Bullet pushes (not a fixed one)
     btSolverConstraint* c;  // Bullet's row
-    F4 linA, linB;          // an impulse's linear velocity change on each body
     double invJac;          // 1 / jac in double, as Bullet's residual takes it
     int a, b;               // bodies
-    bool movesA, movesB;    // not a fixed body: Bullet pushes only these
-    bool unitFactors;       // both bodies have linear and angular factors of exactly 1
   };
   // The two bodies of the rows being solved, held in registers while consecutive rows share them
   // (a joint's rows do).
   struct Held {
     Body* bodies;
     int a = -1, b = -1;
-    F4 va{}, wa{}, vb{}, wb{};
+    F4 x{}, y{}, z{};
     void hold(int rowA, int rowB);
     void release();
   };
@@ -70,8 +74,7 @@ class SolverRows {
   btAlignedObjectArray<btSolverBody>* group_ = nullptr;
   btConstraintArray* contactPool_ = nullptr;
   std::vector<Body> bodies_;
-  std::vector<Factors> factors_;
-  std::vector<unsigned char> moves_, unit_;
+  std::vector<unsigned char> moves_;
   std::vector<Row> joints_, contacts_, frictions_;
 };
 

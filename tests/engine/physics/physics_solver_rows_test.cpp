@@ -27,9 +27,8 @@ struct Group {
   btAlignedObjectArray<int> jointOrder, contactOrder, frictionOrder;
 };
 
-// Bodies: 0 and 1 ordinary, 2 with factors other than 1 (a locked axis), 3 kinematic (pushed,
-// but without mass), 4 the group's fixed body (no original body); rows of every kind between
-// them, with random numbers.
+// Bodies: 0, 1 and 2 ordinary, 3 kinematic (pushed, but without mass), 4 the group's fixed body
+// (no original body); rows of every kind between them, with random numbers.
 class RowsAgainstBullet : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,9 +52,6 @@ class RowsAgainstBullet : public ::testing::Test {
         s.m_deltaAngularVelocity = vec(3);
       }
     }
-    g.bodies[2].m_linearFactor = btVector3(0.5f, 0, 1);
-    g.bodies[2].m_angularFactor = btVector3(0.5f, 1, 0.25f);
-    g.bodies[2].m_invMass = g.bodies[2].m_invMass * g.bodies[2].m_linearFactor;
 
     const int pairs[][2] = {{0, 1}, {1, 2}, {0, 3}, {2, 4}, {4, 1}, {3, 0}, {1, 0}, {0, 4}};
     for (int j = 0; j < 24; ++j) {
@@ -182,7 +178,7 @@ TEST_F(RowsAgainstBullet, EveryPassGivesBulletsImpulsesVelocitiesAndResidualBitF
 // kinematic block, in one world per solver; the engine's solver must solve every group itself.
 class TwoWorlds {
  public:
-  TwoWorlds(int batchSize, btScalar residualThreshold) {
+  TwoWorlds(int batchSize, btScalar residualThreshold, bool lockedAxis) {
     for (int w = 0; w < 2; ++w) {
       World& world = worlds_[w];
       world.config = std::make_unique<btDefaultCollisionConfiguration>();
@@ -201,6 +197,8 @@ class TwoWorlds {
       world.world->getSolverInfo().m_minimumSolverBatchSize = batchSize;
       world.world->getSolverInfo().m_leastSquaresResidualThreshold = residualThreshold;
       build(world);
+      // A body turning about one axis only: its group goes to Bullet's own iterations.
+      if (lockedAxis) world.bodies[7]->setAngularFactor(btVector3(0, 1, 0));
     }
   }
 
@@ -318,12 +316,13 @@ struct WorldCase {
   const char* name;
   int batchSize;
   btScalar residualThreshold;
+  bool lockedAxis = false;
 };
 
 class SolverAgainstBullet : public ::testing::TestWithParam<WorldCase> {};
 
 TEST_P(SolverAgainstBullet, RagdollWorldsStepTheSameToTheLastBit) {
-  TwoWorlds worlds(GetParam().batchSize, GetParam().residualThreshold);
+  TwoWorlds worlds(GetParam().batchSize, GetParam().residualThreshold, GetParam().lockedAxis);
   int earlyStops = 0, awakeSteps = 0;
   for (int step = 0; step < 400; ++step) {
     worlds.step();
@@ -335,7 +334,11 @@ TEST_P(SolverAgainstBullet, RagdollWorldsStepTheSameToTheLastBit) {
   }
   EXPECT_GT(awakeSteps, 300);
   EXPECT_GE(worlds.engineSolver().groupsOnOwnRows(), awakeSteps);
-  EXPECT_EQ(worlds.engineSolver().groupsOnBulletsRows(), 0) << "the engine's solver left groups to Bullet";
+  if (GetParam().lockedAxis) {
+    EXPECT_GT(worlds.engineSolver().groupsOnBulletsRows(), 0);
+  } else {
+    EXPECT_EQ(worlds.engineSolver().groupsOnBulletsRows(), 0) << "the engine's solver left groups to Bullet";
+  }
   if (GetParam().residualThreshold > 0) {
     EXPECT_GT(earlyStops, 0) << "no group stopped before its last pass";
   }
@@ -343,7 +346,8 @@ TEST_P(SolverAgainstBullet, RagdollWorldsStepTheSameToTheLastBit) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolverAgainstBullet,
                          ::testing::Values(WorldCase{"IslandsOneByOne", 1, 0}, WorldCase{"IslandsBatched", 128, 0},
-                                           WorldCase{"StoppingOnASmallResidual", 1, 1e-3f}),
+                                           WorldCase{"StoppingOnASmallResidual", 1, 1e-3f},
+                                           WorldCase{"ABodyWithALockedAxis", 1, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
