@@ -1,13 +1,42 @@
 // The solver's joint setup: Bullet's convertJoints and convertJoint, giving every row the same
 // floats, bit for bit, with less work per row. A row's turning terms need the body's inverse
 // inertia times the row's angular axis twice (for its impulse and for its mass), and each body's
-// velocity plus its pending impulse once per joint: both are computed once here. The rows of a
-// joint are cleared in one go.
+// velocity plus its pending impulse once per joint: both are computed once here, the vector
+// products lane by lane. The rows of a joint are cleared in one go.
 #include <cstring>
 
 #include "engine/physics/constraint_solver.h"
 
 namespace engine {
+
+namespace {
+
+// Four floats in a register. Lane by lane, adding and multiplying these is the same IEEE
+// operation as on single floats; the fourth lane (Bullet's unused one) is never read into a
+// result.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+
+F4 lanes(const btVector3& v) {
+  F4 r;
+  std::memcpy(&r, v.m_floats, sizeof r);
+  return r;
+}
+F4 splat(btScalar s) { return F4{s, s, s, s}; }
+F4 column(const btMatrix3x3& m, int c) { return F4{m[0][c], m[1][c], m[2][c], 0}; }
+// Bullet's dot: x products first, then (x + y) + z.
+btScalar dot(F4 a, F4 b) {
+  F4 p = a * b;
+  return p[0] + p[1] + p[2];
+}
+// As Bullet's vectors store a result: the fourth lane zero.
+void store(btVector3& to, F4 v) {
+  const I4 xyz = {-1, -1, -1, 0};
+  F4 r = reinterpret_cast<F4>(reinterpret_cast<I4>(v) & xyz);
+  std::memcpy(to.m_floats, &r, sizeof r);
+}
+
+}  // namespace
 
 void ConstraintSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
   for (int j = 0; j < numConstraints; ++j) {
@@ -83,19 +112,23 @@ void ConstraintSolver::setUpJointRows(btSolverConstraint* rows, btTypedConstrain
   info2.m_numIterations = info.m_numIterations;
   joint.getInfo2(&info2);
 
-  // Per joint, in locals: the rows written below cannot be taken for the bodies' numbers.
-  const btMatrix3x3 invInertiaA = rbA.getInvInertiaTensorWorld();
-  const btMatrix3x3 invInertiaB = rbB.getInvInertiaTensorWorld();
-  const btVector3 angularFactorA = rbA.getAngularFactor();
-  const btVector3 angularFactorB = rbB.getAngularFactor();
-  const btScalar invMassA = rbA.getInvMass();
-  const btScalar invMassB = rbB.getInvMass();
+  // Per joint, in registers: the rows written below cannot be taken for the bodies' numbers.
+  // The inverse inertia by columns, so that a matrix times a vector is three lane-wise products
+  // and two sums: lane i adds m[i][0] x, m[i][1] y and m[i][2] z in Bullet's order.
+  const btMatrix3x3& inertiaA = rbA.getInvInertiaTensorWorld();
+  const btMatrix3x3& inertiaB = rbB.getInvInertiaTensorWorld();
+  const F4 colA[3] = {column(inertiaA, 0), column(inertiaA, 1), column(inertiaA, 2)};
+  const F4 colB[3] = {column(inertiaB, 0), column(inertiaB, 1), column(inertiaB, 2)};
+  const F4 factorA = lanes(rbA.getAngularFactor());
+  const F4 factorB = lanes(rbB.getAngularFactor());
+  const F4 invMassA = splat(rbA.getInvMass());
+  const F4 invMassB = splat(rbB.getInvMass());
   const btScalar breaking = joint.getBreakingImpulseThreshold();
   const btVector3 zero(0, 0, 0);
-  const btVector3 linearA = rbA.getLinearVelocity() + (solverA.m_originalBody ? solverA.m_externalForceImpulse : zero);
-  const btVector3 angularA = rbA.getAngularVelocity() + (solverA.m_originalBody ? solverA.m_externalTorqueImpulse : zero);
-  const btVector3 linearB = rbB.getLinearVelocity() + (solverB.m_originalBody ? solverB.m_externalForceImpulse : zero);
-  const btVector3 angularB = rbB.getAngularVelocity() + (solverB.m_originalBody ? solverB.m_externalTorqueImpulse : zero);
+  const F4 linearA = lanes(rbA.getLinearVelocity() + (solverA.m_originalBody ? solverA.m_externalForceImpulse : zero));
+  const F4 angularA = lanes(rbA.getAngularVelocity() + (solverA.m_originalBody ? solverA.m_externalTorqueImpulse : zero));
+  const F4 linearB = lanes(rbB.getLinearVelocity() + (solverB.m_originalBody ? solverB.m_externalForceImpulse : zero));
+  const F4 angularB = lanes(rbB.getAngularVelocity() + (solverB.m_originalBody ? solverB.m_externalTorqueImpulse : zero));
 
   for (int j = 0; j < numRows; ++j) {
     btSolverConstraint& r = rows[j];
@@ -103,22 +136,22 @@ void ConstraintSolver::setUpJointRows(btSolverConstraint* rows, btTypedConstrain
     if (r.m_lowerLimit <= -breaking) r.m_lowerLimit = -breaking;
     r.m_originalContactPoint = &joint;
 
-    const btVector3 turnA = invInertiaA * r.m_relpos1CrossNormal;
-    const btVector3 turnB = invInertiaB * r.m_relpos2CrossNormal;
-    r.m_angularComponentA = turnA * angularFactorA;
-    r.m_angularComponentB = turnB * angularFactorB;
+    const F4 n1 = lanes(r.m_contactNormal1), r1 = lanes(r.m_relpos1CrossNormal);
+    const F4 n2 = lanes(r.m_contactNormal2), r2 = lanes(r.m_relpos2CrossNormal);
+    const F4 turnA = colA[0] * splat(r1[0]) + colA[1] * splat(r1[1]) + colA[2] * splat(r1[2]);
+    const F4 turnB = colB[0] * splat(r2[0]) + colB[1] * splat(r2[1]) + colB[2] * splat(r2[2]);
+    store(r.m_angularComponentA, turnA * factorA);
+    store(r.m_angularComponentB, turnB * factorB);
 
-    btVector3 moveA = r.m_contactNormal1 * invMassA;
-    btVector3 moveB = r.m_contactNormal2 * invMassB;
-    btScalar sum = moveA.dot(r.m_contactNormal1);
-    sum += turnA.dot(r.m_relpos1CrossNormal);
-    sum += moveB.dot(r.m_contactNormal2);
-    sum += turnB.dot(r.m_relpos2CrossNormal);
+    btScalar sum = dot(n1 * invMassA, n1);
+    sum += dot(turnA, r1);
+    sum += dot(n2 * invMassB, n2);
+    sum += dot(turnB, r2);
     btScalar fsum = btFabs(sum);
     r.m_jacDiagABInv = fsum > SIMD_EPSILON ? btScalar(1.f) / sum : 0.f;
 
-    btScalar vel1Dotn = r.m_contactNormal1.dot(linearA) + r.m_relpos1CrossNormal.dot(angularA);
-    btScalar vel2Dotn = r.m_contactNormal2.dot(linearB) + r.m_relpos2CrossNormal.dot(angularB);
+    btScalar vel1Dotn = dot(n1, linearA) + dot(r1, angularA);
+    btScalar vel2Dotn = dot(n2, linearB) + dot(r2, angularB);
     btScalar relVel = vel1Dotn + vel2Dotn;
     btScalar restitution = 0.f;
     btScalar positionalError = r.m_rhs;  // getInfo2's
