@@ -47,9 +47,9 @@ void transpose(F4 p, F4 q, F4 r, F4 s, F4& x, F4& y, F4& z) {
 void SolverRows::reserve(int bodies, int rows) {
   bodies_.reserve(bodies);
   moves_.reserve(bodies);
-  joints_.reserve(rows);
-  contacts_.reserve(rows);
-  frictions_.reserve(rows);
+  joints_.storage.reserve(rows);
+  contacts_.storage.reserve(rows);
+  frictions_.storage.reserve(rows);
 }
 
 bool SolverRows::unitFactors(const btAlignedObjectArray<btSolverBody>& bodies) {
@@ -59,11 +59,12 @@ bool SolverRows::unitFactors(const btAlignedObjectArray<btSolverBody>& bodies) {
   return true;
 }
 
-void SolverRows::loadRows(std::vector<Row>& rows, btConstraintArray& pool, const btAlignedObjectArray<int>& order) {
-  rows.resize(pool.size());
+void SolverRows::loadRows(RowList& rows, btConstraintArray& pool, const btAlignedObjectArray<int>& order) {
+  if (rows.storage.size() < static_cast<std::size_t>(pool.size())) rows.storage.resize(pool.size());
+  rows.count = pool.size();
   for (int j = 0; j < pool.size(); ++j) {
     btSolverConstraint& c = pool[order[j]];
-    Row& row = rows[j];
+    Row& row = rows.storage[j];
     const int a = c.m_solverBodyIdA;
     const int b = c.m_solverBodyIdB;
     transpose(load4(c.m_contactNormal1), load4(c.m_relpos1CrossNormal), load4(c.m_contactNormal2),
@@ -91,8 +92,11 @@ void SolverRows::load(btAlignedObjectArray<btSolverBody>& bodies, btConstraintAr
   group_ = &bodies;
   contactPool_ = &contacts;
   const int n = bodies.size();
-  bodies_.resize(n);
-  moves_.resize(n);
+  if (bodies_.size() < static_cast<std::size_t>(n)) {
+    bodies_.resize(n);
+    moves_.resize(n);
+  }
+  bodyCount_ = n;
   for (int i = 0; i < n; ++i) {
     const btSolverBody& s = bodies[i];
     const btVector3& v = s.m_deltaLinearVelocity;
@@ -202,9 +206,9 @@ btScalar SolverRows::iterate(int iteration, bool contactsToo) {
 }
 
 void SolverRows::store() const {
-  for (std::size_t i = 0; i < bodies_.size(); ++i) {
+  for (int i = 0; i < bodyCount_; ++i) {
     if (!moves_[i]) continue;
-    btSolverBody& s = (*group_)[static_cast<int>(i)];
+    btSolverBody& s = (*group_)[i];
     // x, y and z only: Bullet's own updates leave the fourth lane alone.
     const float* l = bodies_[i].lanes;
     s.m_deltaLinearVelocity.setX(l[0]);

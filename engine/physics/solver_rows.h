@@ -67,15 +67,25 @@ class SolverRows {
     void release();
   };
 
-  void loadRows(std::vector<Row>& rows, btConstraintArray& pool, const btAlignedObjectArray<int>& order);
+  // A group's rows, in storage that only grows: a group does not pay for clearing what the last
+  // one left.
+  struct RowList {
+    std::vector<Row> storage;
+    int count = 0;
+    Row* begin() { return storage.data(); }
+    Row* end() { return storage.data() + count; }
+  };
+
+  void loadRows(RowList& rows, btConstraintArray& pool, const btAlignedObjectArray<int>& order);
   template <bool kUpperLimit>
   btScalar solve(Row& row, Held& held) const;
 
   btAlignedObjectArray<btSolverBody>* group_ = nullptr;
   btConstraintArray* contactPool_ = nullptr;
-  std::vector<Body> bodies_;
+  std::vector<Body> bodies_;  // as many as the group has, then what the last groups left
   std::vector<unsigned char> moves_;
-  std::vector<Row> joints_, contacts_, frictions_;
+  int bodyCount_ = 0;
+  RowList joints_, contacts_, frictions_;
 };
 
 }  // namespace engine
