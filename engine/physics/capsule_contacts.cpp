@@ -43,6 +43,16 @@ SurfaceContact onBox(const btVector3& p, const btVector3& h, btScalar radius) {
   return {c, n, q[axis] - radius};
 }
 
+// The face of the box whose region holds p (0..5), or -1 outside beside an edge or a corner. In
+// one face's region the distance to the surface is the distance to that face's plane, and the
+// region is convex: a segment with both ends in it goes deepest at one of its ends.
+int faceRegion(const btVector3& p, const btVector3& h) {
+  btVector3 q(std::fabs(p.x()) - h.x(), std::fabs(p.y()) - h.y(), std::fabs(p.z()) - h.z());
+  if ((q.x() > 0) + (q.y() > 0) + (q.z() > 0) > 1) return -1;
+  int axis = q.maxAxis();
+  return 2 * axis + (p[axis] < 0 ? 1 : 0);
+}
+
 btVector3 capsuleEnd(const btCapsuleShape& capsule, const btTransform& t, btScalar side) {
   btVector3 local(0, 0, 0);
   local[capsule.getUpAxis()] = side * capsule.getHalfHeight();
@@ -159,27 +169,28 @@ class SphereCapsuleAlgorithm final : public PairAlgorithm {
 }  // namespace
 
 SurfaceContact capsuleBoxContact(const btVector3& a, const btVector3& b, btScalar r, const btVector3& h) {
-  // Golden-section search for the segment's deepest point: 24 rounds narrow [0, 1] to 1e-5.
   const btVector3 ab = b - a;
+  if (ab.length2() <= kTiny * kTiny) return onBox(a, h, r);
+  if (int face = faceRegion(a, h); face >= 0 && face == faceRegion(b, h))
+    return onBox(boxDistance(b, h) < boxDistance(a, h) ? b : a, h, r);
+  // Golden-section search for the segment's deepest point: 24 rounds narrow [0, 1] to 1e-5.
   btScalar lo = 0, hi = 1;
-  if (ab.length2() > kTiny * kTiny) {
-    constexpr btScalar g = btScalar(0.6180339887);
-    btScalar x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-    btScalar f1 = boxDistance(a + ab * x1, h), f2 = boxDistance(a + ab * x2, h);
-    for (int i = 0; i < 24; ++i) {
-      if (f1 <= f2) {
-        hi = x2;
-        x2 = x1;
-        f2 = f1;
-        x1 = hi - g * (hi - lo);
-        f1 = boxDistance(a + ab * x1, h);
-      } else {
-        lo = x1;
-        x1 = x2;
-        f1 = f2;
-        x2 = lo + g * (hi - lo);
-        f2 = boxDistance(a + ab * x2, h);
-      }
+  constexpr btScalar g = btScalar(0.6180339887);
+  btScalar x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  btScalar f1 = boxDistance(a + ab * x1, h), f2 = boxDistance(a + ab * x2, h);
+  for (int i = 0; i < 24; ++i) {
+    if (f1 <= f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - g * (hi - lo);
+      f1 = boxDistance(a + ab * x1, h);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + g * (hi - lo);
+      f2 = boxDistance(a + ab * x2, h);
     }
   }
   const btScalar t = btScalar(0.5) * (lo + hi);

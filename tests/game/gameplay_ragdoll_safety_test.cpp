@@ -1,9 +1,12 @@
 // Every role of every level punched in turn: how deep the flying parts sink into floors, walls
 // and steps, and how far the joints give, stay within what was measured when continuous
-// collision detection was made cheaper (sweeps against static and kinematic bodies only).
+// collision detection came to follow capsules' ends and turning parts.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+
+#include <cmath>
+#include <map>
 
 #include "engine/physics/joints.h"
 #include "engine/physics/physics_system.h"
@@ -19,16 +22,20 @@ namespace {
 
 constexpr int kLevels = 20;
 constexpr double kSecondsAfterPunch = 1.5;
-// Deepest a part sinks into a static collider before the solver pushes it back out, as measured
-// with the floors 1 m deep, capsules met by their closed-form contacts and 8 solver iterations:
-// 0.144 m, level 4, a shin 1.47 s after the punch (0.1315 m at 10 iterations, level 19, the hips
-// landing). Bullet's general solver had 0.158 m, level 16, the bicycle rider's thigh through the
-// saddle at the punch; its depth is the whole overlap's, the closed form's that of the capsule's
-// deepest axis point, never more. 5 cm would be the aim.
-constexpr float kMostSinking = 0.15f;
+// Deepest a part sinks into a static collider after it is let go, as measured with continuous
+// detection at both ends of a capsule (turning included) and the guard after the solver against
+// parts driven in by their joints or by other bodies: 0.031 m, the guard's 0.03 m and the
+// solver's rounding (level 16, a forearm on the ledge it stood on; level 10, shins and forearms
+// landing), where it was 0.144 m (level 4, a shin landing end first past the sphere swept at its
+// centre) before.
+constexpr float kMostSinking = 0.05f;
+// How deep a part may already be in a static collider as it is posed when let go: 0.100 m,
+// level 16, the bicycle rider's right thigh, pedalling down through the saddle; pushed out
+// within a step (0.006 m after it). The pose's, not the physics'.
+constexpr float kMostPosedOverlap = 0.101f;
 // The widest gap between a joint's two pivots, in the first steps after a punch gives a 0.3 kg
-// part 70 m/s: 0.605 m (level 19, the neck; 0.587 m at 10 iterations; the bound was 0.75 m when
-// the ragdolls' cost was first worked on).
+// part 70 m/s: 0.559 m (level 19, the neck; 0.605 m before the capsules' ends were followed,
+// 0.587 m at 10 iterations; the bound was 0.75 m when the ragdolls' cost was first worked on).
 constexpr float kMostStretch = 0.61f;
 
 struct WatchedJoint {
@@ -49,7 +56,7 @@ struct Worst {
 };
 
 TEST(RagdollSafety, EveryRolePunchedInEveryLevelSinksAndStretchesNoMoreThanMeasured) {
-  Worst sinking, stretch;
+  Worst sinking, posed, stretch;
   for (int level = 1; level <= kLevels; ++level) {
     GameplayScene s;
     s.start(level);
@@ -71,15 +78,34 @@ TEST(RagdollSafety, EveryRolePunchedInEveryLevelSinksAndStretchesNoMoreThanMeasu
     }
     ASSERT_FALSE(spines.empty()) << "level " << level;
 
+    // Physics steps each part has taken since it was let go: the contacts of its first step are
+    // found where its pose left it. (A part let go after the frame's step counts that step too,
+    // so its pose is then taken for sinking: never the other way.)
+    std::map<const engine::Rigidbody*, int> stepsLetGo;
+    auto holdKinematic = [&] {
+      for (const auto& roleTransform : lm->roles)
+        if (roleTransform)
+          for (engine::Rigidbody* b : roleTransform->object().getComponentsInChildren<engine::Rigidbody>())
+            if (b->isKinematic()) stepsLetGo[b] = 0;
+    };
+    holdKinematic();
+    const engine::Time& time = s.h.e().time();
     for (engine::SceneObject* spine : spines) {
       s.gm().HandleClick(*spine, spine->transform().position());
       for (double t = 0; t < kSecondsAfterPunch; t += 1.0 / 60) {
+        const double stepsBefore = time.fixedTime;
         s.h.frames(1);
+        const int steps = static_cast<int>(std::lround((time.fixedTime - stepsBefore) / time.fixedDeltaTime));
         for (const auto& o : physics.world().staticOverlaps()) {
           engine::Rigidbody* part = physics.rigidbodyOf(o.body);
-          if (part && part->object().getComponent<RagdollCollisionForward>())
-            sinking.offer(o.depth, fmt::format("level {} {} {:.2f} s after the punch on {}", level, part->object().path(), t, spine->path()));
+          if (!part || !part->object().getComponent<RagdollCollisionForward>()) continue;
+          std::string where = fmt::format("level {} {} {:.2f} s after the punch on {}", level, part->object().path(), t, spine->path());
+          auto let = stepsLetGo.find(part);
+          bool asPosed = let != stepsLetGo.end() && let->second + steps <= 1;
+          (asPosed ? posed : sinking).offer(o.depth, where);
         }
+        for (auto& [part, count] : stepsLetGo) count += steps;
+        holdKinematic();
         for (const WatchedJoint& j : joints) {
           if (j.own->isKinematic() || j.other->isKinematic() || !physics.world().isValid(j.joint->jointId())) continue;
           float gap = physics.world().jointGap(j.joint->jointId());
@@ -89,10 +115,12 @@ TEST(RagdollSafety, EveryRolePunchedInEveryLevelSinksAndStretchesNoMoreThanMeasu
     }
   }
   RecordProperty("deepest_sinking_m", fmt::format("{:.4f}", sinking.value));
+  RecordProperty("deepest_posed_overlap_m", fmt::format("{:.4f}", posed.value));
   RecordProperty("widest_stretch_m", fmt::format("{:.4f}", stretch.value));
-  std::printf("deepest sinking %.4f m (%s)\nwidest joint stretch %.4f m (%s)\n", sinking.value, sinking.where.c_str(),
-              stretch.value, stretch.where.c_str());
+  std::printf("deepest sinking %.4f m (%s)\ndeepest overlap as posed when let go %.4f m (%s)\nwidest joint stretch %.4f m (%s)\n",
+              sinking.value, sinking.where.c_str(), posed.value, posed.where.c_str(), stretch.value, stretch.where.c_str());
   EXPECT_LE(sinking.value, kMostSinking) << sinking.where;
+  EXPECT_LE(posed.value, kMostPosedOverlap) << posed.where;
   EXPECT_LE(stretch.value, kMostStretch) << stretch.where;
 }
 
