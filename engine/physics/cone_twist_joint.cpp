@@ -11,10 +11,84 @@
 namespace engine {
 
 void ConeTwistJoint::getInfo1(btConstraintInfo1* info) {
-  btConeTwistConstraint::getInfo1(info);
+  const btTransform& transA = m_rbA.getCenterOfMassTransform();
+  const btTransform& transB = m_rbB.getCenterOfMassTransform();
+  if (m_useSolveConstraintObsolete || m_bMotorEnabled || m_swingSpan1 < m_fixThresh || m_swingSpan2 < m_fixThresh) {
+    btConeTwistConstraint::getInfo1(info);
+  } else {
+    measureOpenCone(transA, transB);
+    // Bullet's count: three rows hold the pivots, one more for each limit reached.
+    info->m_numConstraintRows = 3;
+    info->nub = 3;
+    if (m_solveSwingLimit) {
+      info->m_numConstraintRows++;
+      info->nub--;
+    }
+    if (m_solveTwistLimit) {
+      info->m_numConstraintRows++;
+      info->nub--;
+    }
+  }
   measured_ = !m_useSolveConstraintObsolete;
-  measuredA_ = m_rbA.getCenterOfMassTransform();
-  measuredB_ = m_rbB.getCenterOfMassTransform();
+  measuredA_ = transA;
+  measuredB_ = transB;
+}
+
+void ConeTwistJoint::measureOpenCone(const btTransform& transA, const btTransform& transB) {
+  if (!framesKnown_ || std::memcmp(&framesSeenA_, &m_rbAFrame, sizeof(btTransform)) != 0 ||
+      std::memcmp(&framesSeenB_, &m_rbBFrame, sizeof(btTransform)) != 0) {
+    framesSeenA_ = m_rbAFrame;
+    framesSeenB_ = m_rbBFrame;
+    frameRotationA_ = m_rbAFrame.getRotation();
+    frameRotationB_ = m_rbBFrame.getRotation();
+    framesKnown_ = true;
+  }
+  m_swingCorrection = btScalar(0.);
+  m_twistLimitSign = btScalar(0.);
+  m_solveTwistLimit = false;
+  m_solveSwingLimit = false;
+
+  // A's frame relative to B's, split into a cone (swing) and a twist about the frames' x.
+  const btVector3 twistAxisInFrame(1, 0, 0);
+  btQuaternion qA = transA.getRotation() * frameRotationA_;
+  btQuaternion qB = transB.getRotation() * frameRotationB_;
+  btQuaternion qAB = qB.inverse() * qA;
+  btVector3 coneNoTwist = quatRotate(qAB, twistAxisInFrame);
+  coneNoTwist.normalize();
+  btQuaternion qABCone = shortestArcQuat(twistAxisInFrame, coneNoTwist);
+  qABCone.normalize();
+  btQuaternion qABTwist = qABCone.inverse() * qAB;
+  qABTwist.normalize();
+
+  btScalar swingAngle, swingLimit = 0;
+  btVector3 swingAxis;
+  computeConeLimitInfo(qABCone, swingAngle, swingAxis, swingLimit);
+  if (swingAngle > swingLimit * m_limitSoftness) {
+    m_solveSwingLimit = true;
+    m_swingLimitRatio = 1.f;
+    if (swingAngle < swingLimit && m_limitSoftness < 1.f - SIMD_EPSILON) {
+      m_swingLimitRatio = (swingAngle - swingLimit * m_limitSoftness) / (swingLimit - swingLimit * m_limitSoftness);
+    }
+    m_swingCorrection = swingAngle - (swingLimit * m_limitSoftness);
+    adjustSwingAxisToUseEllipseNormal(swingAxis);
+    m_swingAxis = quatRotate(qB, -swingAxis);
+  }
+
+  if (m_twistSpan >= btScalar(0.f)) {
+    btVector3 twistAxis;
+    computeTwistLimitInfo(qABTwist, m_twistAngle, twistAxis);
+    if (m_twistAngle > m_twistSpan * m_limitSoftness) {
+      m_solveTwistLimit = true;
+      m_twistLimitRatio = 1.f;
+      if (m_twistAngle < m_twistSpan && m_limitSoftness < 1.f - SIMD_EPSILON) {
+        m_twistLimitRatio = (m_twistAngle - m_twistSpan * m_limitSoftness) / (m_twistSpan - m_twistSpan * m_limitSoftness);
+      }
+      m_twistCorrection = m_twistAngle - (m_twistSpan * m_limitSoftness);
+      m_twistAxis = quatRotate(qB, -twistAxis);
+    }
+  } else {
+    m_twistAngle = btScalar(0.f);
+  }
 }
 
 void ConeTwistJoint::getInfo2(btConstraintInfo2* info) {

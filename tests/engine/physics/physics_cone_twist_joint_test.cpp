@@ -83,8 +83,9 @@ struct Limits {
 };
 
 TEST(ConeTwistJoint, SwingsExactlyAsBulletsJointThroughItsLimits) {
-  // Radians: an elliptic cone with a twist range, a round cone with no twist at all, a hinge-like
-  // joint (one swing locked) and a joint with every angle locked, which Bullet solves otherwise.
+  // Radians: an elliptic cone with a twist range, a round cone with no twist at all (both
+  // measured by the joint itself), a hinge-like joint (one swing locked) and a joint with every
+  // angle locked, which Bullet measures and solves otherwise.
   const Limits cases[] = {
       {"elliptic cone, twist range", 0.6f, 0.3f, 0.4f},
       {"round cone, twist locked", 0.5f, 0.5f, 0.0f},
