@@ -12,3 +12,12 @@ PairCache::PairCache(int pairs) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
+  if (btBroadphasePair* existing = findPair(proxy0, proxy1)) return existing;
+  return btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+}
+
+}  // namespace engine

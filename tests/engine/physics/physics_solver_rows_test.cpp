@@ -1,6 +1,6 @@
 // The solver's own passes over its rows give Bullet's numbers to the last bit: row by row
 // against Bullet's scalar row solvers, and whole worlds of ragdolls stepped with Bullet's solver
-// and with the engine's side by side.
+// and pair table and with the engine's side by side.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -12,6 +12,7 @@
 
 #include "engine/physics/cone_twist_joint.h"
 #include "engine/physics/constraint_solver.h"
+#include "engine/physics/pair_cache.h"
 #include "engine/physics/solver_rows.h"
 
 namespace engine {
@@ -174,8 +175,19 @@ TEST_F(RowsAgainstBullet, EveryPassGivesBulletsImpulsesVelocitiesAndResidualBitF
   }
 }
 
+// Pairs only between bodies that may collide (a joint turns its bodies' collisions off), as the
+// engine filters them.
+struct LinkedBodiesApart final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);
+  }
+};
+
 // Chains of capsules joined by cone-twist and hinge joints, thrown at a floor and a moving
-// kinematic block, in one world per solver; the engine's solver must solve every group itself.
+// kinematic block, in one world with Bullet's solver and pair table and one with the engine's;
+// the engine's solver must solve every group itself.
 class TwoWorlds {
  public:
   TwoWorlds(int batchSize, btScalar residualThreshold, bool lockedAxis) {
@@ -183,7 +195,13 @@ class TwoWorlds {
       World& world = worlds_[w];
       world.config = std::make_unique<btDefaultCollisionConfiguration>();
       world.dispatcher = std::make_unique<btCollisionDispatcher>(world.config.get());
-      world.broadphase = std::make_unique<btDbvtBroadphase>();
+      if (w == 0) {
+        world.pairs = std::make_unique<btHashedOverlappingPairCache>();
+      } else {
+        world.pairs = std::make_unique<PairCache>(64);
+      }
+      world.pairs->setOverlapFilterCallback(&filter_);
+      world.broadphase = std::make_unique<btDbvtBroadphase>(world.pairs.get());
       if (w == 0) {
         world.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
       } else {
@@ -210,6 +228,18 @@ class TwoWorlds {
       w.world->stepSimulation(0.02f, 0, 0.02f);
       ++w.steps;
     }
+  }
+
+  // The same pairs in the same order in both tables.
+  bool samePairs() const {
+    const btBroadphasePairArray& a = worlds_[0].pairs->getOverlappingPairArray();
+    const btBroadphasePairArray& b = worlds_[1].pairs->getOverlappingPairArray();
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i) {
+      if (a[i].m_pProxy0->m_uniqueId != b[i].m_pProxy0->m_uniqueId || a[i].m_pProxy1->m_uniqueId != b[i].m_pProxy1->m_uniqueId)
+        return false;
+    }
+    return true;
   }
 
   // Every body the same to the bit in both worlds.
@@ -244,6 +274,7 @@ class TwoWorlds {
   struct World {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btHashedOverlappingPairCache> pairs;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -309,6 +340,7 @@ class TwoWorlds {
     }
   }
 
+  LinkedBodiesApart filter_;
   World worlds_[2];
 };
 
@@ -329,6 +361,7 @@ TEST_P(SolverAgainstBullet, RagdollWorldsStepTheSameToTheLastBit) {
     int differing = -1;
     ASSERT_TRUE(worlds.same(differing)) << "body " << differing << " differs after step " << step;
     ASSERT_EQ(worlds.iterationsUsed(1), worlds.iterationsUsed(0)) << "step " << step;
+    ASSERT_TRUE(worlds.samePairs()) << "step " << step;
     earlyStops += worlds.iterationsUsed(0) < 8;
     awakeSteps += worlds.awake() > 0;
   }
