@@ -23,11 +23,16 @@ F4 lanes(const btVector3& v) {
   return r;
 }
 F4 splat(btScalar s) { return F4{s, s, s, s}; }
+// Lane i of v in every lane.
+template <int i>
+F4 splat(F4 v) {
+  return __builtin_shuffle(v, I4{i, i, i, i});
+}
 F4 column(const btMatrix3x3& m, int c) { return F4{m[0][c], m[1][c], m[2][c], 0}; }
 // Bullet's dot: x products first, then (x + y) + z.
 btScalar dot(F4 a, F4 b) {
   F4 p = a * b;
-  return p[0] + p[1] + p[2];
+  return (p + splat<1>(p) + splat<2>(p))[0];
 }
 // As Bullet's vectors store a result: the fourth lane zero.
 void store(btVector3& to, F4 v) {
@@ -138,8 +143,8 @@ void ConstraintSolver::setUpJointRows(btSolverConstraint* rows, btTypedConstrain
 
     const F4 n1 = lanes(r.m_contactNormal1), r1 = lanes(r.m_relpos1CrossNormal);
     const F4 n2 = lanes(r.m_contactNormal2), r2 = lanes(r.m_relpos2CrossNormal);
-    const F4 turnA = colA[0] * splat(r1[0]) + colA[1] * splat(r1[1]) + colA[2] * splat(r1[2]);
-    const F4 turnB = colB[0] * splat(r2[0]) + colB[1] * splat(r2[1]) + colB[2] * splat(r2[2]);
+    const F4 turnA = colA[0] * splat<0>(r1) + colA[1] * splat<1>(r1) + colA[2] * splat<2>(r1);
+    const F4 turnB = colB[0] * splat<0>(r2) + colB[1] * splat<1>(r2) + colB[2] * splat<2>(r2);
     store(r.m_angularComponentA, turnA * factorA);
     store(r.m_angularComponentB, turnB * factorB);
 
