@@ -43,6 +43,21 @@ void ConstraintSolver::reserve(int bodies, int joints) {
   rows_.reserve(bodies_ + 1, std::max(rows, contacts));
 }
 
+void ConstraintSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
+                                       const btContactSolverInfo& info) {
+  for (int i = 0; i < numManifolds; ++i) {
+    btPersistentManifold* manifold = manifolds[i];
+    if (manifold->getNumContacts() > 0) {
+      convertContact(manifold, info);
+      continue;
+    }
+    // What Bullet's convertContact does for a manifold without points: it looks both bodies up
+    // (which may add a solver body) and converts nothing.
+    getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold->getBody0()), info.m_timeStep);
+    getOrInitSolverBody(*const_cast<btCollisionObject*>(manifold->getBody1()), info.m_timeStep);
+  }
+}
+
 bool ConstraintSolver::rowsReproduce(btTypedConstraint** constraints, int numConstraints,
                                      const btContactSolverInfo& info) const {
   if (info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) return false;

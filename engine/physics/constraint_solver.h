@@ -18,6 +18,10 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
   long groupsOnBulletsRows() const { return groupsOnBulletsRows_; }
 
  protected:
+  // Bullet's contact setup, passing over the group's manifolds without a point (most of them:
+  // pairs whose bounds overlap but whose shapes do not touch) after the body lookups Bullet
+  // makes for them.
+  void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
   // Bullet's joint setup with the same numbers, less work per row (engine/physics/joint_setup.cpp).
   void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
   btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
