@@ -15,6 +15,7 @@ void installGame(engine::Engine& e) {
   engine::registerAnimationTypes(r);
   engine::installAnimationSystems(e);
   engine::registerRenderTypes(r);
+  engine::installMeshAssets(e);
   engine::registerPhysicsTypes(r);
   engine::installPhysics(e);
   registerCoreTypes(r);

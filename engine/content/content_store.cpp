@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/scene/engine.h"
@@ -34,6 +35,26 @@ struct NamedAsset {
 bool plainName(const std::string& s) {
   if (s.empty() || s.size() > 64) return false;
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+// What a scene or prefab file names: the prefab files it includes and every plain name in it
+// (some of them sprites, clips, meshes).
+void namedIn(const json& j, std::vector<std::string>& prefabs, std::set<std::string>& names) {
+  std::vector<const json*> stack{&j};
+  while (!stack.empty()) {
+    const json* n = stack.back();
+    stack.pop_back();
+    if (n->is_object()) {
+      for (auto& [k, v] : n->items()) {
+        if (k == "prefab" && v.is_string()) prefabs.push_back(v.get<std::string>());
+        stack.push_back(&v);
+      }
+    } else if (n->is_array()) {
+      for (auto& v : *n) stack.push_back(&v);
+    } else if (n->is_string() && plainName(n->get<std::string>())) {
+      names.insert(n->get<std::string>());
+    }
+  }
 }
 
 }  // namespace
@@ -407,22 +428,8 @@ SceneHandle ContentStore::loadScene(const std::string& address) {
           } catch (const std::exception& e) {
             throw std::runtime_error(files->describe(cp) + ": " + e.what());
           }
-          std::vector<const json*> stack{&j};
           std::set<std::string> names;
-          while (!stack.empty()) {
-            const json* n = stack.back();
-            stack.pop_back();
-            if (n->is_object()) {
-              for (auto& [k, v] : n->items()) {
-                if (k == "prefab" && v.is_string()) out.prefabs.push_back(v.get<std::string>());
-                stack.push_back(&v);
-              }
-            } else if (n->is_array()) {
-              for (auto& v : *n) stack.push_back(&v);
-            } else if (n->is_string() && plainName(n->get<std::string>())) {
-              names.insert(n->get<std::string>());
-            }
-          }
+          namedIn(j, out.prefabs, names);
           for (const std::string& name : names) {
             for (std::size_t k = 0; k < named.size(); ++k) {
               for (const std::string& ext : named[k].extensions) {
@@ -533,6 +540,105 @@ SceneHandle ContentStore::loadScene(const std::string& address) {
     }
   });
   return SceneHandle(op);
+}
+
+void ContentStore::runTogether(std::size_t count, const std::function<void(std::size_t)>& job) {
+  std::atomic<std::size_t> next{0};
+  auto drain = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      try {
+        job(i);
+      } catch (...) {
+        // A job reports its own outcome; nothing may leave a helper early.
+      }
+    }
+  };
+  std::vector<std::shared_future<bool>> helpers;
+  for (int k = 0; k < workers_.size() && static_cast<std::size_t>(k + 1) < count; ++k)
+    helpers.push_back(workers_.run<bool>([&drain] {
+      drain();
+      return true;
+    }));
+  drain();
+  for (auto& h : helpers) h.wait();  // they hold references to this frame
+}
+
+SceneDocument ContentStore::gatherAhead(SceneDocument doc) {
+  auto scene = std::static_pointer_cast<const json>(doc.json);
+  if (!scene) return doc;
+  auto prefabs = doc.prefabs ? std::make_shared<SceneDocument::Files>(*doc.prefabs) : std::make_shared<SceneDocument::Files>();
+  std::set<std::string> names, seen;
+  std::vector<std::string> wave;
+  auto include = [&](const std::vector<std::string>& refs) {
+    for (const std::string& ref : refs) {
+      std::string cp;
+      try {
+        cp = files_.contentPath(ref);
+      } catch (const std::exception&) {
+        continue;  // the build words it
+      }
+      if (!prefabs->count(cp) && seen.insert(cp).second) wave.push_back(cp);
+    }
+  };
+  {
+    std::vector<std::string> refs;
+    namedIn(*scene, refs, names);
+    for (const auto& [cp, pre] : *prefabs) namedIn(*std::static_pointer_cast<const json>(pre), refs, names);
+    include(refs);
+  }
+  // Prefab files, a wave of them at a time: each names the next.
+  while (!wave.empty()) {
+    std::vector<std::string> files = std::move(wave);
+    wave.clear();
+    std::vector<std::shared_ptr<const json>> parsed(files.size());
+    std::vector<std::vector<std::string>> refs(files.size());
+    std::vector<std::set<std::string>> named(files.size());
+    runTogether(files.size(), [&](std::size_t i) {
+      // As the build would parse it; a file that fails is left for the build to report.
+      auto j = std::make_shared<const json>(json::parse(files_.readText(files[i]), nullptr, true, true));
+      namedIn(*j, refs[i], named[i]);
+      parsed[i] = std::move(j);
+    });
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!parsed[i]) continue;
+      (*prefabs)[files[i]] = parsed[i];
+      names.insert(named[i].begin(), named[i].end());
+      include(refs[i]);
+    }
+  }
+  // The assets named, of every kind that has a file of that name, not cached yet.
+  std::vector<const NamedKind*> kinds;
+  for (const NamedKind& k : named_) kinds.push_back(&k);
+  for (const NamedKind& k : ahead_) kinds.push_back(&k);
+  struct Wanted {
+    const NamedKind* kind;
+    std::string name, file;
+  };
+  std::vector<Wanted> wanted;
+  for (const NamedKind* k : kinds) {
+    // One listing of the folder instead of a look for every name (most names are of objects).
+    std::vector<std::string> listed = files_.list(k->folder);
+    std::set<std::string> present(listed.begin(), listed.end());
+    for (const std::string& name : names) {
+      if (cache_.count({k->type, name})) continue;
+      for (const std::string& ext : k->extensions)
+        if (present.count(name + ext)) {
+          wanted.push_back({k, name, k->folder + "/" + name + ext});
+          break;
+        }
+    }
+  }
+  std::vector<std::shared_ptr<void>> decoded(wanted.size());
+  runTogether(wanted.size(), [&](std::size_t i) {
+    decoded[i] = wanted[i].kind->decode(files_, wanted[i].file, wanted[i].name);
+  });
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    if (!decoded[i]) continue;
+    auto& slot = cache_[{wanted[i].kind->type, wanted[i].name}];
+    if (!slot) slot = decoded[i];
+  }
+  doc.prefabs = std::move(prefabs);
+  return doc;
 }
 
 void ContentStore::sceneLoadPoint(Engine& engine) {

@@ -35,6 +35,7 @@
 namespace engine {
 
 class Engine;
+struct SceneDocument;
 
 class ContentStore {
  public:
@@ -76,6 +77,18 @@ class ContentStore {
   void addNamedAssets(const std::string& folder, std::vector<std::string> extensions, Decoder decode) {
     named_.push_back({folder, std::move(extensions), std::type_index(typeid(T)), std::move(decode)});
   }
+
+  // Assets that scene files name which only a build on the main thread decodes ahead (meshes):
+  // a scene load by address leaves them to its build.
+  template <typename T>
+  void addAheadAssets(const std::string& folder, std::vector<std::string> extensions, Decoder decode) {
+    ahead_.push_back({folder, std::move(extensions), std::type_index(typeid(T)), std::move(decode)});
+  }
+  // For a build on the main thread (a built-in scene): the document with its prefab files parsed
+  // and the assets its files name decoded into the by-name cache, on the workers and this thread
+  // at once, instead of one by one as the build meets them. A file that fails to read, parse or
+  // decode is left out, so that the build meets it and reports it just as it would have.
+  SceneDocument gatherAhead(SceneDocument doc);
 
   // ---- by address ----
   // The catalog, read on first use; a bad catalog fails every addressed load with its message.
@@ -161,6 +174,8 @@ class ContentStore {
   bool faulted(const std::string& key, std::string& message) const;
   bool isInstant(const std::string& key) const { return instant_.count(key) > 0; }
   void releaseOperation(LoadOperation& op);
+  // Runs job(0) ... job(count - 1) on the workers and this thread together; returns when all ran.
+  void runTogether(std::size_t count, const std::function<void(std::size_t)>& job);
   friend class LoadHandle;
 
   std::filesystem::path root_;
@@ -168,6 +183,7 @@ class ContentStore {
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
   std::map<std::string, Kind> kinds_;
   std::vector<NamedKind> named_;
+  std::vector<NamedKind> ahead_;
   std::optional<ContentCatalog> catalog_;
   std::string catalogError_;
   std::map<std::string, std::shared_ptr<AssetEntry>> entries_;

@@ -19,6 +19,8 @@ class ContentWorkers {
   ContentWorkers(const ContentWorkers&) = delete;
   ContentWorkers& operator=(const ContentWorkers&) = delete;
 
+  int size() const { return static_cast<int>(threads_.size()); }
+
   // Runs fn on a worker; the future holds its result or the exception it threw. With inline
   // true it runs here, now (an instant load).
   template <typename R>

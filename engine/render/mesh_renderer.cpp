@@ -8,21 +8,34 @@
 
 namespace engine {
 
+namespace {
+
+std::shared_ptr<MeshAsset> readMeshAsset(const ContentFiles& files, const std::string& file, const std::string& name) {
+  auto asset = std::make_shared<MeshAsset>();
+  asset->name = name;
+  std::string text;
+  try {
+    text = files.readText(file);
+  } catch (const std::exception& e) {
+    throw MeshFormatError(e.what());
+  }
+  asset->data = parseMeshJson(text, files.describe(file));
+  return asset;
+}
+
+}  // namespace
+
 std::shared_ptr<MeshAsset> AssetTraits<MeshAsset>::load(Engine& engine, const std::string& name) {
   ContentStore& content = engine.content();
   std::string file = content.resolve("meshes/" + name + ".json");
-  return content.cached<MeshAsset>(name, [&] {
-    auto asset = std::make_shared<MeshAsset>();
-    asset->name = name;
-    std::string text;
-    try {
-      text = content.files().readText(file);
-    } catch (const std::exception& e) {
-      throw MeshFormatError(e.what());
-    }
-    asset->data = parseMeshJson(text, content.files().describe(file));
-    return asset;
-  });
+  return content.cached<MeshAsset>(name, [&] { return readMeshAsset(content.files(), file, name); });
+}
+
+void installMeshAssets(Engine& engine) {
+  engine.content().addAheadAssets<MeshAsset>(
+      "meshes", {".json"}, [](const ContentFiles& files, const std::string& file, const std::string& name) {
+        return std::shared_ptr<void>(readMeshAsset(files, file, name));
+      });
 }
 
 Mat4 MeshRenderer::shapeMatrix() const {

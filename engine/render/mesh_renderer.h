@@ -145,5 +145,8 @@ class Light : public Component {
 
 // Registers MeshRenderer and Light.
 void registerRenderTypes(TypeRegistry& r);
+// Meshes that scene files name are decoded ahead of a built-in scene's build, on the content's
+// workers (ContentStore::gatherAhead).
+void installMeshAssets(Engine& engine);
 
 }  // namespace engine

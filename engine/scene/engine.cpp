@@ -496,7 +496,8 @@ void Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::replaceScenes(const std::string& name) {
-  loadSceneDocument(name, SceneLoader::parse(*this, scenePath(name)));  // throws before anything changes
+  // Its files and assets read on the content's workers too; throws before anything changes.
+  loadSceneDocument(name, content().gatherAhead(SceneLoader::parse(*this, scenePath(name))));
 }
 
 int Engine::loadSceneDocument(const std::string& name, const SceneDocument& doc) {
