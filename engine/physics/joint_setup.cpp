@@ -129,11 +129,12 @@ void ConstraintSolver::setUpJointRows(btSolverConstraint* rows, btTypedConstrain
   const F4 invMassA = splat(rbA.getInvMass());
   const F4 invMassB = splat(rbB.getInvMass());
   const btScalar breaking = joint.getBreakingImpulseThreshold();
-  const btVector3 zero(0, 0, 0);
-  const F4 linearA = lanes(rbA.getLinearVelocity() + (solverA.m_originalBody ? solverA.m_externalForceImpulse : zero));
-  const F4 angularA = lanes(rbA.getAngularVelocity() + (solverA.m_originalBody ? solverA.m_externalTorqueImpulse : zero));
-  const F4 linearB = lanes(rbB.getLinearVelocity() + (solverB.m_originalBody ? solverB.m_externalForceImpulse : zero));
-  const F4 angularB = lanes(rbB.getAngularVelocity() + (solverB.m_originalBody ? solverB.m_externalTorqueImpulse : zero));
+  // A body's velocity plus its pending impulse, or plus zero (still added: -0 + 0 is +0).
+  const F4 zero{};
+  const F4 linearA = lanes(rbA.getLinearVelocity()) + (solverA.m_originalBody ? lanes(solverA.m_externalForceImpulse) : zero);
+  const F4 angularA = lanes(rbA.getAngularVelocity()) + (solverA.m_originalBody ? lanes(solverA.m_externalTorqueImpulse) : zero);
+  const F4 linearB = lanes(rbB.getLinearVelocity()) + (solverB.m_originalBody ? lanes(solverB.m_externalForceImpulse) : zero);
+  const F4 angularB = lanes(rbB.getAngularVelocity()) + (solverB.m_originalBody ? lanes(solverB.m_externalTorqueImpulse) : zero);
 
   for (int j = 0; j < numRows; ++j) {
     btSolverConstraint& r = rows[j];
