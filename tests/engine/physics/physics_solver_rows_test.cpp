@@ -66,12 +66,14 @@ class RowsAgainstBullet : public ::testing::Test {
       btSolverConstraint& c = addRow(g, g.contacts, pairs[j % 8][0], pairs[j % 8][1]);
       c.m_lowerLimit = 0;
       c.m_upperLimit = 1e10f;
+      c.m_overrideNumSolverIterations = -7;  // Bullet leaves it unset in contact and friction rows
       c.m_appliedImpulse = std::abs(c.m_appliedImpulse) * (j % 4 == 0 ? 0 : 1);
       btSolverConstraint& f = addRow(g, g.frictions, c.m_solverBodyIdA, c.m_solverBodyIdB);
       f.m_friction = 0.3f + std::abs(number(0.5f));
       f.m_lowerLimit = -f.m_friction;
       f.m_upperLimit = f.m_friction;
       f.m_frictionIndex = j;
+      f.m_overrideNumSolverIterations = j % 2 ? 0 : 1;
     }
     for (int j = 0; j < g.joints.size(); ++j) g.jointOrder.push_back(j);
     for (int j = 0; j < g.contacts.size(); ++j) g.contactOrder.push_back(j);
