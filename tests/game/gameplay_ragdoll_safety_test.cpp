@@ -24,14 +24,15 @@ constexpr int kLevels = 20;
 constexpr double kSecondsAfterPunch = 1.5;
 // Deepest a part sinks into a static collider after it is let go, as measured with continuous
 // detection at both ends of a capsule (turning included) and the guard after the solver against
-// parts driven in by their joints or by other bodies: 0.031 m, the guard's 0.03 m and the
-// solver's rounding (level 16, a forearm on the ledge it stood on; level 10, shins and forearms
-// landing), where it was 0.144 m (level 4, a shin landing end first past the sphere swept at its
-// centre) before.
+// parts driven in by their joints or by other bodies: 0.0313 m, the guard's 0.03 m and the
+// solver's rounding (level 10, a forearm landing; the runners-up at 0.031 m too); 0.035 m and
+// 0.034 m at 7 and 10 solver iterations, 0.038 m and 0.034 m watching 2 s and 3 s. Before, with a
+// sphere swept at the centre only: 0.144 m (level 4, a shin landing end first).
 constexpr float kMostSinking = 0.05f;
-// How deep a part may already be in a static collider as it is posed when let go: 0.100 m,
-// level 16, the bicycle rider's right thigh, pedalling down through the saddle; pushed out
-// within a step (0.006 m after it). The pose's, not the physics'.
+// How deep a part may already be in a static collider as it is posed when let go (and stay while
+// it comes out): 0.100 m, level 16, the bicycle rider's thigh pedalling down through the saddle
+// (the thin saddle's half thickness and the thigh's radius), out of it within a step or two. The
+// pose's, not the physics'.
 constexpr float kMostPosedOverlap = 0.101f;
 // The widest gap between a joint's two pivots, in the first steps after a punch gives a 0.3 kg
 // part 70 m/s: 0.559 m (level 19, the neck; 0.605 m before the capsules' ends were followed,
@@ -78,34 +79,55 @@ TEST(RagdollSafety, EveryRolePunchedInEveryLevelSinksAndStretchesNoMoreThanMeasu
     }
     ASSERT_FALSE(spines.empty()) << "level " << level;
 
-    // Physics steps each part has taken since it was let go: the contacts of its first step are
-    // found where its pose left it. (A part let go after the frame's step counts that step too,
-    // so its pose is then taken for sinking: never the other way.)
-    std::map<const engine::Rigidbody*, int> stepsLetGo;
-    auto holdKinematic = [&] {
+    // Where each part was posed when let go, and whether a physics step has moved it since: the
+    // contacts of a step that began from the pose are found where the pose left the part, and
+    // how deep it was in each collider then. Until it is out of that collider (within the sinking
+    // bound) and as long as it goes no deeper, it is coming out of its pose, not sinking. A frame
+    // without a step keeps the last step's contacts: nothing new to read.
+    struct LetGo {
+      Vec3 pose;
+      bool moved = false;
+      std::map<uint32_t, float> posedIn;  // static body -> depth as posed
+    };
+    std::map<const engine::Rigidbody*, LetGo> letGo;
+    auto watchPoses = [&] {
       for (const auto& roleTransform : lm->roles)
         if (roleTransform)
           for (engine::Rigidbody* b : roleTransform->object().getComponentsInChildren<engine::Rigidbody>())
-            if (b->isKinematic()) stepsLetGo[b] = 0;
+            if (b->isKinematic())
+              letGo[b] = {b->position(), false, {}};
+            else if (auto it = letGo.find(b); it != letGo.end() && !(b->position() == it->second.pose))
+              it->second.moved = true;
     };
-    holdKinematic();
+    watchPoses();
     const engine::Time& time = s.h.e().time();
     for (engine::SceneObject* spine : spines) {
       s.gm().HandleClick(*spine, spine->transform().position());
       for (double t = 0; t < kSecondsAfterPunch; t += 1.0 / 60) {
-        const double stepsBefore = time.fixedTime;
+        const double stepsFrom = time.fixedTime;
         s.h.frames(1);
-        const int steps = static_cast<int>(std::lround((time.fixedTime - stepsBefore) / time.fixedDeltaTime));
-        for (const auto& o : physics.world().staticOverlaps()) {
+        const long steps = std::lround((time.fixedTime - stepsFrom) / time.fixedDeltaTime);
+        for (const auto& o : steps > 0 ? physics.world().staticOverlaps() : std::vector<engine::PhysicsWorld::StaticOverlap>{}) {
           engine::Rigidbody* part = physics.rigidbodyOf(o.body);
           if (!part || !part->object().getComponent<RagdollCollisionForward>()) continue;
           std::string where = fmt::format("level {} {} {:.2f} s after the punch on {}", level, part->object().path(), t, spine->path());
-          auto let = stepsLetGo.find(part);
-          bool asPosed = let != stepsLetGo.end() && let->second + steps <= 1;
-          (asPosed ? posed : sinking).offer(o.depth, where);
+          auto let = letGo.find(part);
+          if (let != letGo.end() && steps == 1 && !let->second.moved) {
+            let->second.posedIn[o.staticBody.index1] = o.depth;
+            posed.offer(o.depth, where);
+            continue;
+          }
+          if (let != letGo.end()) {
+            auto in = let->second.posedIn.find(o.staticBody.index1);
+            if (in != let->second.posedIn.end() && o.depth > kMostSinking && o.depth <= in->second + 0.001f) {
+              posed.offer(o.depth, where + ", coming out");
+              continue;
+            }
+            if (in != let->second.posedIn.end()) let->second.posedIn.erase(in);
+          }
+          sinking.offer(o.depth, where);
         }
-        for (auto& [part, count] : stepsLetGo) count += steps;
-        holdKinematic();
+        watchPoses();
         for (const WatchedJoint& j : joints) {
           if (j.own->isKinematic() || j.other->isKinematic() || !physics.world().isValid(j.joint->jointId())) continue;
           float gap = physics.world().jointGap(j.joint->jointId());
