@@ -24,7 +24,46 @@ bool solvesNothingInPasses(const btTypedConstraint& c) {
          type == typeid(btPoint2PointConstraint) || type == typeid(btGeneric6DofSpring2Constraint) ||
          type == typeid(btFixedConstraint) || type == typeid(btSliderConstraint);
 }
+// The change to a body's angular velocity that its gyroscopic torque makes over a step, taken
+// implicitly in the body's frame by one Newton step (Bullet's computeGyroscopicImpulseImplicit_Body,
+// the same operations through the same inline vector and matrix functions, so the same floats).
+btVector3 bodyFrameGyroscopicImpulse(const btRigidBody& body, btScalar dt) {
+  const btVector3 inertia = body.getLocalInertia();
+  const btVector3& spin = body.getAngularVelocity();
+  const btQuaternion turn = body.getWorldTransform().getRotation();
+  const btVector3 spinInBody = quatRotate(turn.inverse(), spin);
+  const btMatrix3x3 tensor(inertia.x(), 0, 0, 0, inertia.y(), 0, 0, 0, inertia.z());
+  const btVector3 momentum = tensor * spinInBody;
+  const btVector3 residual = dt * spinInBody.cross(momentum);
+  btMatrix3x3 spinCross, momentumCross;
+  spinInBody.getSkewSymmetricMatrix(&spinCross[0], &spinCross[1], &spinCross[2]);
+  momentum.getSkewSymmetricMatrix(&momentumCross[0], &momentumCross[1], &momentumCross[2]);
+  const btMatrix3x3 jacobian = tensor + (spinCross * tensor - momentumCross) * dt;
+  const btVector3 stepped = spinInBody - jacobian.solve33(residual);
+  return quatRotate(turn, stepped) - spin;
+}
 }  // namespace
+
+void ConstraintSolver::convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) {
+  // Bullet adds the body-frame impulse last, after the other gyroscopic terms of the same body,
+  // and nothing in its setup reads the flag or the impulse in between: so its switch is turned
+  // off for Bullet's pass and the impulse added after it.
+  gyroscopic_.resize(0);
+  for (int i = 0; i < numBodies; ++i) {
+    btRigidBody* body = btRigidBody::upcast(bodies[i]);
+    if (body && body->getInvMass() && (body->getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)) {
+      body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+      gyroscopic_.push_back(body);
+    }
+  }
+  btSequentialImpulseConstraintSolver::convertBodies(bodies, numBodies, info);
+  for (int i = 0; i < gyroscopic_.size(); ++i) {
+    btRigidBody& body = *gyroscopic_[i];
+    body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    m_tmpSolverBodyPool[body.getCompanionId()].m_externalTorqueImpulse +=
+        bodyFrameGyroscopicImpulse(body, info.m_timeStep);
+  }
+}
 
 void ConstraintSolver::reserve(int bodies, int joints) {
   if (bodies <= bodies_ && joints <= joints_) return;
@@ -41,6 +80,7 @@ void ConstraintSolver::reserve(int bodies, int joints) {
   m_orderNonContactConstraintPool.reserve(rows);
   m_tmpConstraintSizesPool.reserve(joints_);
   rows_.reserve(bodies_ + 1, std::max(rows, contacts));
+  gyroscopic_.reserve(bodies_);
 }
 
 void ConstraintSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,

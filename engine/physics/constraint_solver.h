@@ -18,6 +18,10 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
   long groupsOnBulletsRows() const { return groupsOnBulletsRows_; }
 
  protected:
+  // Bullet's body setup with the body-frame gyroscopic impulse (on for every body by default)
+  // worked out here, inline, with the same floating-point operations as Bullet's out-of-line
+  // computeGyroscopicImpulseImplicit_Body.
+  void convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) override;
   // Bullet's contact setup, passing over the group's manifolds without a point (most of them:
   // pairs whose bounds overlap but whose shapes do not touch) after the body lookups Bullet
   // makes for them.
@@ -40,6 +44,7 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
   int joints_ = 0;
   long groupsOnOwnRows_ = 0;
   long groupsOnBulletsRows_ = 0;
+  btAlignedObjectArray<btRigidBody*> gyroscopic_;  // bodies whose gyroscopic impulse is worked out here
   SolverRows rows_;
 };
 
