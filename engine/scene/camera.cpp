@@ -6,9 +6,10 @@ namespace engine {
 
 Camera* Camera::main(const Engine& e) {
   Camera* found = nullptr;
-  e.forEachObject([&](SceneObject& o) {
-    if (!found && o.compareTag("MainCamera") && o.activeInHierarchy())
+  e.firstObject([&](SceneObject& o) {
+    if (o.compareTag("MainCamera") && o.activeInHierarchy())
       if (Camera* c = o.getComponent<Camera>(); c && c->enabled()) found = c;
+    return found != nullptr;
   });
   return found;
 }

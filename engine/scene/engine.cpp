@@ -410,12 +410,26 @@ void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) const {
     for (SceneObject* r : persistentScene_->roots) walk(walk, *r);
 }
 
+SceneObject* Engine::firstObject(const std::function<bool(SceneObject&)>& fn) const {
+  auto walk = [&](auto&& self, SceneObject& o) -> SceneObject* {
+    if (fn(o)) return &o;
+    for (Transform* c : o.transform_->children_)
+      if (SceneObject* found = self(self, c->object())) return found;
+    return nullptr;
+  };
+  for (auto& s : scenes_) {
+    if (s->persistent) continue;
+    for (SceneObject* r : s->roots)
+      if (SceneObject* found = walk(walk, *r)) return found;
+  }
+  if (persistentScene_)
+    for (SceneObject* r : persistentScene_->roots)
+      if (SceneObject* found = walk(walk, *r)) return found;
+  return nullptr;
+}
+
 SceneObject* Engine::find(std::string_view name) const {
-  SceneObject* found = nullptr;
-  forEachObject([&](SceneObject& o) {
-    if (!found && o.name() == name && o.activeInHierarchy()) found = &o;
-  });
-  return found;
+  return firstObject([&](SceneObject& o) { return o.name() == name && o.activeInHierarchy(); });
 }
 
 SceneObject* Engine::findPath(std::string_view path) const {
@@ -439,13 +453,14 @@ SceneObject* Engine::findPath(std::string_view path) const {
 
 Component* Engine::findComponentByType(const TypeInfo& type, bool includeInactive) const {
   Component* found = nullptr;
-  forEachObject([&](SceneObject& o) {
-    if (found || (!includeInactive && !o.activeInHierarchy())) return;
+  firstObject([&](SceneObject& o) {
+    if (!includeInactive && !o.activeInHierarchy()) return false;
     for (auto& c : o.components_)
       if (!c->destroyed_ && type.isInstance(*c)) {
         found = c.get();
-        return;
+        return true;
       }
+    return false;
   });
   return found;
 }

@@ -101,9 +101,10 @@ class Engine {
   template <typename T>
   T* findObjectOfType(bool includeInactive = false) const {
     T* found = nullptr;
-    forEachObject([&](SceneObject& o) {
-      if (found || (!includeInactive && !o.activeInHierarchy())) return;
+    firstObject([&](SceneObject& o) {
+      if (!includeInactive && !o.activeInHierarchy()) return false;
       found = o.getComponent<T>();
+      return found != nullptr;
     });
     return found;
   }
@@ -118,6 +119,9 @@ class Engine {
   }
   // Depth-first over the loaded scenes in load order, the persistent scene last.
   void forEachObject(const std::function<void(SceneObject&)>& fn) const;
+  // The first object in that order for which `fn` is true; the rest are not visited (a search of
+  // every object goes through the whole world, much of it out of the caches).
+  SceneObject* firstObject(const std::function<bool(SceneObject&)>& fn) const;
   Component* findComponentByType(const TypeInfo& type, bool includeInactive) const;
 
   // ---- scenes ----

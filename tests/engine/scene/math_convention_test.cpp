@@ -71,3 +71,47 @@ TEST(CameraTest, ScreenRaysAndScreenPointsAgree) {
   // Above the centre of the screen is above in the world.
   EXPECT_GT(cam.screenPointToRay({540, 1900}).direction.y, centre.direction.y);
 }
+
+// The searches stop at the first object they want, in the order of a walk over every object:
+// depth-first through the loaded scenes, the persistent scene last.
+TEST(WorldSearch, FindsTheFirstInWalkOrderAndNothingLater) {
+  Engine e;
+  SceneObject& kept = e.createObject("Kept");
+  e.dontDestroyOnLoad(kept);
+  SceneObject& a = e.createObject("A");
+  SceneObject& hidden = e.createObject("Same", &a.transform());
+  hidden.setActive(false);
+  SceneObject& deep = e.createObject("Same", &e.createObject("Under", &a.transform()).transform());
+  SceneObject& later = e.createObject("Same");
+  SceneObject& inKept = e.createObject("Same", &kept.transform());
+  (void)later;
+  (void)inKept;
+  EXPECT_EQ(e.find("Same"), &deep) << "depth-first, inactive objects passed over";
+  std::vector<std::string> visited;
+  SceneObject* first = e.firstObject([&](SceneObject& o) {
+    visited.push_back(o.name());
+    return o.name() == "Same";
+  });
+  EXPECT_EQ(first, &hidden);
+  EXPECT_EQ(visited, (std::vector<std::string>{"A", "Same"}));
+
+  // A main camera: the first tagged object whose first camera is on; one in the persistent
+  // scene only when no loaded scene has one.
+  auto camera = [&](SceneObject& o, bool on) -> Camera& {
+    o.setTag("MainCamera");
+    Camera& c = o.addComponent<Camera>();
+    c.setEnabled(on);
+    return c;
+  };
+  Camera& persistentCam = camera(inKept, true);
+  EXPECT_EQ(Camera::main(e), &persistentCam);
+  Camera& off = camera(deep, false);
+  deep.addComponent<Camera>();  // a second camera on it does not count
+  EXPECT_EQ(Camera::main(e), &persistentCam);
+  off.setEnabled(true);
+  EXPECT_EQ(Camera::main(e), &off);
+  Camera& laterCam = camera(later, true);
+  EXPECT_EQ(Camera::main(e), &off);
+  deep.setActive(false);
+  EXPECT_EQ(Camera::main(e), &laterCam);
+}
