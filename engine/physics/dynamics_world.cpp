@@ -150,7 +150,7 @@ void DynamicsWorld::predict(btRigidBody& body, btScalar timeStep) {
       for (btCollisionObject* box : boxTargets_) {
         const btBroadphaseProxy* proxy = box->getBroadphaseHandle();
         if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) && collides(body, *box))
-          speculate(body, endA, endB, radius, *box, timeStep);
+          speculate(body, endA, endB, radius, pointTravel, *box, timeStep);
       }
     }
   }
@@ -184,12 +184,18 @@ void DynamicsWorld::predict(btRigidBody& body, btScalar timeStep) {
 }
 
 void DynamicsWorld::speculate(btRigidBody& body, const btVector3& endA, const btVector3& endB, btScalar radius,
-                              const btCollisionObject& box, btScalar timeStep) {
+                              btScalar pointTravel, const btCollisionObject& box, btScalar timeStep) {
   // Where the capsule is nearest the box: at either end, and at its middle when that is nearer
   // still (over an edge or a corner). Worked out in the box's frame.
   const btTransform& t = box.getWorldTransform();
   const btVector3 half = halfExtents(box);
   const btVector3 a = t.invXform(endA), b = t.invXform(endB);
+  if (box.isStaticObject()) {
+    // Clear of a still box, along one of its axes, by more than any point can come this step.
+    const btScalar clear = radius + pointTravel + kCcdTuning.speculativeMarginPerRadius * radius;
+    for (int k = 0; k < 3; ++k)
+      if (std::min(a[k], b[k]) - clear >= half[k] || std::max(a[k], b[k]) + clear <= -half[k]) return;
+  }
   SurfaceContact near[3];
   int count = 0;
   near[count++] = capsuleBoxContact(a, a, radius, half);
@@ -241,14 +247,24 @@ bool DynamicsWorld::guard(btRigidBody& body, const btTransform& next, btScalar t
   const btTransform& now = body.getWorldTransform();
   const btScalar travel = (next.getOrigin() - now.getOrigin()).length() + body.getAngularVelocity().length() * timeStep * reach;
   if (travel <= kCcdTuning.guardTravel) return false;
-  btVector3 a, b;
+  btVector3 a, b, nextA, nextB;
   btScalar radius;
+  roundEnds(*body.getCollisionShape(), next, nextA, nextB, radius);
   const btVector3 lo = now.getOrigin() - cube(reach + travel), hi = now.getOrigin() + cube(reach + travel);
   const btScalar limit = kCcdTuning.guardDepth;
   bool changed = false;
   for (btCollisionObject* box : staticBoxes_) {
     const btBroadphaseProxy* proxy = box->getBroadphaseHandle();
-    if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || !collides(body, *box)) continue;
+    if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+    // Clear of the box, along one of its axes, by more than the radius less the limit: it cannot
+    // end up deeper than that. Most parts near a floor go no further.
+    const btVector3 la = box->getWorldTransform().invXform(nextA), lb = box->getWorldTransform().invXform(nextB);
+    const btVector3 half = halfExtents(*box);
+    const btScalar clear = radius - limit;
+    bool apart = false;
+    for (int k = 0; k < 3 && !apart; ++k)
+      apart = std::min(la[k], lb[k]) - clear >= half[k] || std::max(la[k], lb[k]) + clear <= -half[k];
+    if (apart || !collides(body, *box)) continue;
     btTransform after = next;
     btScalar allowed = -1;
     // A few rounds: the body turns, so the deepest point moves as the speed changes.

@@ -37,7 +37,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  private:
   void predict(btRigidBody& body, btScalar timeStep);
-  void speculate(btRigidBody& body, const btVector3& endA, const btVector3& endB, btScalar radius,
+  void speculate(btRigidBody& body, const btVector3& endA, const btVector3& endB, btScalar radius, btScalar pointTravel,
                  const btCollisionObject& box, btScalar timeStep);
   // Takes speed into static boxes off the body; true when it did.
   bool guard(btRigidBody& body, const btTransform& next, btScalar timeStep);
