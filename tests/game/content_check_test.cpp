@@ -274,21 +274,37 @@ Findings measureLevel(engine::SceneObject& level, engine::Camera& cam) {
           }
     if (deepest > kRestTolerance)
       out.push_back({at + "inside", deepest, at + deepPart + fmt(" is %.2f m inside ", deepest) + deepInto});
-    // Resting: the lowest point of each group sits on a support's top.
+    // Resting: the lowest points of each group sit on a support's top. A part lying level (hips
+    // across a narrow saddle) rests anywhere along its underside, so every point within
+    // kLevelBand of the lowest, and the middle of those points, may be the one that rests.
+    constexpr float kLevelBand = 0.01f;
     for (const auto& group : restingParts(pose)) {
+      std::vector<Vec3> points;
       Vec3 lowest{0, std::numeric_limits<float>::infinity(), 0};
       for (const auto* p : parts) {
         if (std::find(group.begin(), group.end(), p->renderer->object().name()) == group.end()) continue;
-        for (Vec3 v : game::testing::worldSurfacePoints(*p))
+        for (Vec3 v : game::testing::worldSurfacePoints(*p)) {
+          points.push_back(v);
           if (v.y < lowest.y) lowest = v;
+        }
       }
       if (!std::isfinite(lowest.y)) {
         out.push_back({at + group.front(), 1, at + "has no part named " + group.front()});
         continue;
       }
+      std::vector<Vec3> resting;
+      Vec3 middle{0, 0, 0};
+      for (Vec3 v : points)
+        if (v.y <= lowest.y + kLevelBand) {
+          resting.push_back(v);
+          middle = middle + v;
+        }
+      resting.push_back(middle * (1.0f / static_cast<float>(resting.size())));
       float gap = std::numeric_limits<float>::infinity();
-      for (const auto& s : shapes.supports)
-        if (auto above = game::testing::topAbove(s, lowest); above && std::abs(*above) < std::abs(gap)) gap = *above;
+      for (Vec3 v : resting) {
+        for (const auto& s : shapes.supports)
+          if (auto above = game::testing::topAbove(s, v); above && std::abs(*above) < std::abs(gap)) gap = *above;
+      }
       if (!std::isfinite(gap))
         out.push_back({at + group.front(), 1, at + group.front() + " rests on nothing" + where(lowest)});
       else if (std::abs(gap) > kRestTolerance)

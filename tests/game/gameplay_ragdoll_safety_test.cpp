@@ -30,10 +30,10 @@ constexpr double kSecondsAfterPunch = 1.5;
 // sphere swept at the centre only: 0.144 m (level 4, a shin landing end first).
 constexpr float kMostSinking = 0.05f;
 // How deep a part may already be in a static collider as it is posed when let go (and stay while
-// it comes out): 0.100 m, level 16, the bicycle rider's thigh pedalling down through the saddle
-// (the thin saddle's half thickness and the thigh's radius), out of it within a step or two. The
-// pose's, not the physics'.
-constexpr float kMostPosedOverlap = 0.101f;
+// it comes out): 0.027 m, level 7, a thigh on its seat. The pose's, not the physics'. It was
+// 0.100 m while level 16's saddle was as wide as the rider's hips: the pedalling thighs went
+// down through it; the saddle now sits between them.
+constexpr float kMostPosedOverlap = 0.03f;
 // The widest gap between a joint's two pivots, in the first steps after a punch gives a 0.3 kg
 // part 70 m/s: 0.559 m (level 19, the neck; 0.605 m before the capsules' ends were followed,
 // 0.587 m at 10 iterations; the bound was 0.75 m when the ragdolls' cost was first worked on).

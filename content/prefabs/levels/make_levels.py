@@ -243,7 +243,7 @@ def bicycle(x, z, seat_top):
     # A rider faces the camera (-z): the front wheel is nearer the camera.
     frame = [0.2, 0.55, 0.85, 1]
     tyre = [0.15, 0.15, 0.17, 1]
-    return [solid("Saddle", [x, seat_top - 0.03, z - 0.06], [0.4, 0.06, 0.22], tyre),
+    return [solid("Saddle", [x, seat_top - 0.03, z - 0.06], [0.05, 0.06, 0.22], tyre),
             deco("SeatPost", [x, (seat_top - 0.06 + 0.32) / 2, z + 0.05], "box", frame, size=[0.05, seat_top - 0.38, 0.05]),
             deco("Frame", [x, 0.36, z - 0.18], "box", frame, size=[0.05, 0.05, 0.75]),
             deco("Fork", [x, 0.5, z - 0.5], "box", frame, size=[0.05, 0.5, 0.05]),
