@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 #include "engine/scene/engine.h"
@@ -543,24 +545,39 @@ SceneHandle ContentStore::loadScene(const std::string& address) {
 }
 
 void ContentStore::runTogether(std::size_t count, const std::function<void(std::size_t)>& job) {
-  std::atomic<std::size_t> next{0};
-  auto drain = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+  // Shared with the helpers: one that starts only after every job was taken (its worker was busy
+  // with a load in flight) finds none left and touches nothing else, so this thread waits for
+  // the jobs, not for the workers.
+  struct Shared {
+    std::size_t count;
+    const std::function<void(std::size_t)>* job;
+    std::atomic<std::size_t> next{0};
+    std::size_t finished = 0;
+    std::mutex mutex;
+    std::condition_variable allDone;
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->count = count;
+  shared->job = &job;
+  auto drain = [](Shared& sh) {
+    for (std::size_t i; (i = sh.next.fetch_add(1)) < sh.count;) {
       try {
-        job(i);
+        (*sh.job)(i);
       } catch (...) {
         // A job reports its own outcome; nothing may leave a helper early.
       }
+      std::lock_guard lock(sh.mutex);
+      if (++sh.finished == sh.count) sh.allDone.notify_all();
     }
   };
-  std::vector<std::shared_future<bool>> helpers;
   for (int k = 0; k < workers_.size() && static_cast<std::size_t>(k + 1) < count; ++k)
-    helpers.push_back(workers_.run<bool>([&drain] {
-      drain();
+    workers_.run<bool>([shared, drain] {
+      drain(*shared);
       return true;
-    }));
-  drain();
-  for (auto& h : helpers) h.wait();  // they hold references to this frame
+    });
+  drain(*shared);
+  std::unique_lock lock(shared->mutex);
+  shared->allDone.wait(lock, [&] { return shared->finished == count; });
 }
 
 SceneDocument ContentStore::gatherAhead(SceneDocument doc) {

@@ -3,8 +3,11 @@
 // it was without gathering, and each load reads the files as they are on disk then.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/transform.h"
+#include "tests/support/finish_within.h"
 
 namespace engine::test {
 namespace {
@@ -141,6 +145,39 @@ TEST_F(GatherAhead, EachLoadReadsThePrefabFilesAsTheyAreNow) {
   e->loadSceneNow("Ahead");
   EXPECT_FALSE(e->findPath("/Top/Outer/Inner"));
   EXPECT_TRUE(e->findPath("/Top/Outer/Renamed"));
+}
+
+TEST_F(GatherAhead, DoesNotWaitForWorkersBusyWithOtherLoads) {
+  // Both workers held by loads by address whose decoding waits until the scene is built.
+  write("catalog.json", R"({"addresses": {"SlowA": {"file": "notes/a.json", "kind": "json"},
+                                          "SlowB": {"file": "notes/b.json", "kind": "json"}}})");
+  fs::create_directories(root / "notes");
+  write("notes/a.json", R"("a")");
+  write("notes/b.json", R"("b")");
+  auto e = engine();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> holding{0};
+  e->content().addKind<nlohmann::json>("json", [&holding, released](const ContentFiles& f, const std::string& file,
+                                                                     const std::string&) {
+    ++holding;
+    released.wait();
+    return std::shared_ptr<void>(std::make_shared<nlohmann::json>(nlohmann::json::parse(f.readText(file))));
+  });
+  auto a = e->content().loadAsset<nlohmann::json>("SlowA");
+  auto b = e->content().loadAsset<nlohmann::json>("SlowB");
+  for (int i = 0; i < 400 && holding < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(holding, 2) << "the loads by address did not both start: " << a.error();
+  test_support::finishWithin(std::chrono::seconds(10), "a built-in scene's load beside busy workers",
+                             [&] { e->loadSceneNow("Ahead"); });
+  EXPECT_TRUE(e->findPath("/Top/Outer/Inner"));
+  release.set_value();
+  for (int i = 0; i < 200 && !(a.isDone() && b.isDone()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    e->frame(1.0 / 60);
+  }
+  ASSERT_TRUE(a.isDone() && b.isDone());
+  EXPECT_EQ(*a.result(), "a");
 }
 
 }  // namespace
