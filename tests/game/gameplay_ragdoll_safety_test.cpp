@@ -91,13 +91,15 @@ TEST(RagdollSafety, EveryRolePunchedInEveryLevelSinksAndStretchesNoMoreThanMeasu
     };
     std::map<const engine::Rigidbody*, LetGo> letGo;
     auto watchPoses = [&] {
-      for (const auto& roleTransform : lm->roles)
-        if (roleTransform)
-          for (engine::Rigidbody* b : roleTransform->object().getComponentsInChildren<engine::Rigidbody>())
-            if (b->isKinematic())
-              letGo[b] = {b->position(), false, {}};
-            else if (auto it = letGo.find(b); it != letGo.end() && !(b->position() == it->second.pose))
-              it->second.moved = true;
+      for (const auto& roleTransform : lm->roles) {
+        if (!roleTransform) continue;
+        for (engine::Rigidbody* b : roleTransform->object().getComponentsInChildren<engine::Rigidbody>()) {
+          if (b->isKinematic())
+            letGo[b] = {b->position(), false, {}};
+          else if (auto it = letGo.find(b); it != letGo.end() && !(b->position() == it->second.pose))
+            it->second.moved = true;
+        }
+      }
     };
     watchPoses();
     const engine::Time& time = s.h.e().time();
