@@ -26,7 +26,7 @@ F4 splat(btScalar s) { return F4{s, s, s, s}; }
 // Lane i of v in every lane.
 template <int i>
 F4 splat(F4 v) {
-  return __builtin_shuffle(v, I4{i, i, i, i});
+  return __builtin_shufflevector(v, v, i, i, i, i);
 }
 F4 column(const btMatrix3x3& m, int c) { return F4{m[0][c], m[1][c], m[2][c], 0}; }
 // Bullet's dot: x products first, then (x + y) + z.
