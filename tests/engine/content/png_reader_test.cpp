@@ -30,7 +30,7 @@ void chunk(Bytes& png, const char* type, const Bytes& body) {
   put32(png, static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-struct Spec {
+struct PngLayout {
   std::uint32_t width = 7, height = 5;
   int depth = 8, colour = 6, interlace = 0;
   int idatParts = 1;           // the compressed stream split over this many IDAT chunks
@@ -42,7 +42,7 @@ struct Spec {
 };
 
 // A PNG of random bytes, each row with the next filter in turn (0..4), as a writer would lay it out.
-Bytes makePng(const Spec& s, std::uint32_t seed = 1) {
+Bytes makePng(const PngLayout& s, std::uint32_t seed = 1) {
   int channels = s.colour == 6 ? 4 : s.colour == 2 ? 3 : s.colour == 4 ? 2 : 1;
   std::size_t stride = s.width * static_cast<std::size_t>(channels) * static_cast<std::size_t>(s.depth / 8);
   Bytes raw;
