@@ -96,7 +96,28 @@ class ScenarioSession {
   std::map<std::type_index, std::shared_ptr<void>> extensions_;
 };
 
-using CommandTable = std::map<std::string, ScenarioCommand, std::less<>>;
+// The runner's commands by name. Each name is registered once: `t["name"] = command` for a name
+// that is there already throws, so two areas cannot silently take the same command.
+class CommandTable {
+ public:
+  using Map = std::map<std::string, ScenarioCommand, std::less<>>;
+  class Registration {
+   public:
+    Registration(Map& map, std::string_view name) : map_(map), name_(name) {}
+    void operator=(ScenarioCommand command);
+   private:
+    Map& map_;
+    std::string name_;
+  };
+  Registration operator[](std::string_view name) { return Registration(commands_, name); }
+  Map::const_iterator find(std::string_view name) const { return commands_.find(name); }
+  Map::const_iterator begin() const { return commands_.begin(); }
+  Map::const_iterator end() const { return commands_.end(); }
+  const ScenarioCommand& at(std::string_view name) const;
+
+ private:
+  Map commands_;
+};
 
 // Each area adds its own commands; the runner calls these in order.
 void addCoreCommands(CommandTable& t);     // prefs, boot, frames, seconds, touch, emit, call, timescale, setactive, inspect, active, children, dump

@@ -353,6 +353,17 @@ void addCoreCommands(CommandTable& t) {
   };
 }
 
+void CommandTable::Registration::operator=(ScenarioCommand command) {
+  if (!map_.emplace(name_, std::move(command)).second)
+    throw std::logic_error("scenario command " + name_ + " is registered twice");
+}
+
+const ScenarioCommand& CommandTable::at(std::string_view name) const {
+  auto it = commands_.find(name);
+  if (it == commands_.end()) throw ScenarioError("unknown command " + std::string(name));
+  return it->second;
+}
+
 CommandTable allScenarioCommands() {
   CommandTable table;
   addCoreCommands(table);

@@ -97,6 +97,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
   s->scheduler = this;
   s->owner = &owner;
   s->ownerLife = owner.lifeToken();
+  s->ownerSerial = owner.serial();
   s->root = h;
   s->leaf = h;
   h.promise().state = s.get();
@@ -135,7 +136,7 @@ void Scheduler::finish(RoutineState& s) {
 void Scheduler::stop(RoutineHandle handle) {
   if (!handle) return;
   for (auto& s : routines_) {
-    if (s->id != handle.id || s->owner->serial() != handle.owner || s->finished) continue;
+    if (s->finished || s->id != handle.id || s->ownerSerial != handle.owner) continue;
     if (s->running)
       s->stopRequested = true;
     else
@@ -155,7 +156,7 @@ void Scheduler::stopAll(const Component& owner) {
 
 bool Scheduler::isRunning(RoutineHandle handle) const {
   for (auto& s : routines_)
-    if (s->id == handle.id) return !s->finished && s->owner->serial() == handle.owner;
+    if (s->id == handle.id) return !s->finished && !s->ownerLife.expired() && s->ownerSerial == handle.owner;
   return false;
 }
 

@@ -19,6 +19,8 @@ struct RoutineState {
   Scheduler* scheduler = nullptr;
   Component* owner = nullptr;
   std::weak_ptr<char> ownerLife;
+  // Kept so that a handle can be matched without reading an owner that may be gone.
+  unsigned ownerSerial = 0;
   Routine::Handle root;
   std::coroutine_handle<> leaf;
   WaitKind wait = WaitKind::Running;

@@ -115,3 +115,23 @@ TEST_F(RoutineTest, AHandleStopsOnlyARoutineOfTheComponentThatStartedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner's routine is ended when the owner goes, at the end of the frame; its state lingers
+// until the next routine phase, and a handle kept elsewhere may be stopped in between. Under the
+// sanitizer preset, reading the freed owner there is a use-after-free.
+TEST_F(RoutineTest, AHandleOfADestroyedOwnerIsStoppedWithoutReadingTheOwner) {
+  SceneObject& gone = e.createObject("Gone");
+  Runner& doomed = gone.addComponent<Runner>();
+  doomed.out = &out;
+  RoutineHandle h = doomed.startRoutine(doomed.Steps());
+  e.destroy(&gone);
+  e.frame(0.1);  // destroyed at the end of this frame
+  EXPECT_FALSE(e.scheduler().isRunning(h));
+  e.scheduler().stop(h);
+  e.frame(2);
+  EXPECT_EQ(out, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace
