@@ -9,8 +9,32 @@ const ValueArray& emptyArgs() {
   return empty;
 }
 
-void EventManager_ZAP::On(const std::string& eventName, Handler listener) {
-  eventDictionary[eventName].push_back(std::move(listener));
+Subscription::Subscription(EventManager_ZAP& bus, std::string eventName, Handler handler)
+    : bus_(&bus), busLife_(bus.lifeToken()), eventName_(std::move(eventName)), handler_(std::move(handler)) {}
+
+bool Subscription::active() const {
+  if (!handler_ || busLife_.expired() || !handler_->alive()) return false;
+  auto it = bus_->eventDictionary.find(eventName_);
+  return it != bus_->eventDictionary.end() &&
+         std::find(it->second.begin(), it->second.end(), *handler_) != it->second.end();
+}
+
+void Subscription::end() {
+  if (handler_ && !busLife_.expired()) bus_->Off(eventName_, *handler_);
+  handler_.reset();
+}
+
+Subscription EventManager_ZAP::On(const std::string& eventName, Handler listener) {
+  dropDeadHandlers(eventName);
+  eventDictionary[eventName].push_back(listener);
+  return Subscription(*this, eventName, std::move(listener));
+}
+
+void EventManager_ZAP::dropDeadHandlers(const std::string& eventName) {
+  auto it = eventDictionary.find(eventName);
+  if (it == eventDictionary.end()) return;
+  std::erase_if(it->second, [](const Handler& h) { return !h.alive(); });
+  if (it->second.empty()) eventDictionary.erase(it);
 }
 
 void EventManager_ZAP::Off(const std::string& eventName, const Handler& listener) {
@@ -33,6 +57,9 @@ void EventManager_ZAP::Emit(const std::string& eventName, const ValueArray& para
   if (static_cast<int>(snapshots_.size()) <= depth_) snapshots_.emplace_back();
   std::vector<Handler>& snap = snapshots_[depth_];
   snap.assign(it->second.begin(), it->second.end());
+  // Registrations of destroyed targets are dropped now; their handlers in the snapshot call nothing.
+  std::erase_if(it->second, [](const Handler& h) { return !h.alive(); });
+  if (it->second.empty()) eventDictionary.erase(it);
   struct Depth {
     int& d;
     explicit Depth(int& x) : d(x) { ++d; }
@@ -52,7 +79,8 @@ void EventManager_ZAP::awake() {
 
 int EventManager_ZAP::Count(const std::string& eventName) const {
   auto it = eventDictionary.find(eventName);
-  return it == eventDictionary.end() ? 0 : static_cast<int>(it->second.size());
+  if (it == eventDictionary.end()) return 0;
+  return static_cast<int>(std::count_if(it->second.begin(), it->second.end(), [](const Handler& h) { return h.alive(); }));
 }
 
 }  // namespace game

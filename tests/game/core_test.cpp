@@ -50,6 +50,36 @@ TEST(Singleton, EveryRunStartsAfresh) {
   EXPECT_EQ(EventManager_ZAP::Instance().Count("X"), 0);
 }
 
+// A subscriber that forgets its Off: its handler holds `this`.
+class Forgetful : public engine::Component {
+ public:
+  std::vector<std::string>* heard = nullptr;
+  void Hear(const ValueArray&) { heard->push_back(object().name()); }
+};
+
+TEST(EventBus, ADestroyedSubscriberWithoutOffIsNeverCalled) {
+  GameHarness h;
+  EventManager_ZAP& bus = EventManager_ZAP::Instance();
+  std::vector<std::string> heard;
+  auto subscribe = [&](const char* name) {
+    Forgetful& f = h.e().createObject(name).addComponent<Forgetful>();
+    f.heard = &heard;
+    return std::pair{&f, bus.On("E", Handler::of(&f, "Hear", &Forgetful::Hear))};
+  };
+  auto [gone, goneSub] = subscribe("Gone");
+  auto [kept, keptSub] = subscribe("Kept");
+  EXPECT_TRUE(goneSub.active());
+  h.e().destroy(&gone->object());
+  h.frames(1);  // freed at the end of the frame; under the sanitizer a call now reads freed memory
+  EXPECT_FALSE(goneSub.active());
+  EXPECT_EQ(bus.Count("E"), 1);
+  bus.Emit("E", emptyArgs());
+  EXPECT_EQ(heard, std::vector<std::string>{"Kept"});
+  keptSub.end();
+  EXPECT_FALSE(keptSub.active());
+  EXPECT_FALSE(bus.Has("E"));
+}
+
 TEST(EventBus, RegistrationCountsHandlerIdentityAndTheMissingEventWarning) {
   GameHarness h;
   EventManager_ZAP& bus = EventManager_ZAP::Instance();
