@@ -1,4 +1,5 @@
-// "autoplay [N]": plays levels as a player would. On the level page it takes the group button's
+// "autoplay [N]" or "autoplay passes P [M]": plays levels as a player would (N of them, or P
+// times through every level and then M more). On the level page it takes the group button's
 // way in ("CHOOSE_LEVEL"), behind a result the next button's ("NEXT_LEVEL"); in play it picks a
 // standing role whose body it can see from the camera and taps it, or punches the level's
 // button when every standing role is hidden, until the level is won.
@@ -95,19 +96,31 @@ struct Autoplayer {
 
 void addAutoplayCommands(CommandTable& t) {
   t["autoplay"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
-    if (a.size() > 1) throw ScenarioError("usage: autoplay [N]");
+    bool passes = !a.empty() && a[0] == "passes";
+    if (passes ? (a.size() < 2 || a.size() > 3) : a.size() > 1)
+      throw ScenarioError("usage: autoplay [N]  or  autoplay passes P [M]");
     if (!s.booted()) throw ScenarioError("autoplay needs a booted game");
     auto* gm = s.engine().findObjectOfType<game::GameManager_ZAP>();
     if (!gm || !gm->levelRoot) throw ScenarioError("autoplay needs the level scene");
-    int levels = gm->levelRoot->childCount();
-    if (a.size() == 1) {
+    auto count = [](const std::string& text, const char* what) {
       try {
         std::size_t used = 0;
-        levels = std::stoi(a[0], &used);
-        if (used != a[0].size() || levels < 0) throw std::invalid_argument(a[0]);
+        int n = std::stoi(text, &used);
+        if (used != text.size() || n < 0) throw std::invalid_argument(text);
+        return n;
       } catch (const std::exception&) {
-        throw ScenarioError("N must be a whole number of levels: " + a[0]);
+        throw ScenarioError(std::string(what) + text);
       }
+    };
+    int perPass = gm->levelRoot->childCount();
+    int levels = perPass;
+    if (passes) {
+      long long total = static_cast<long long>(count(a[1], "P must be a whole number of passes: ")) * perPass;
+      if (a.size() == 3) total += count(a[2], "M must be a whole number of levels: ");
+      if (total > 1000000) throw ScenarioError("autoplay passes: more than a million levels");
+      levels = static_cast<int>(total);
+    } else if (a.size() == 1) {
+      levels = count(a[0], "N must be a whole number of levels: ");
     }
     Autoplayer player{s, s.engine(), *gm};
     for (int i = 0; i < levels; ++i) player.playOne();

@@ -3,9 +3,9 @@
 
     tools/soak.py [--levels K] [--max-seconds S] [--game build/release/knockabout]
 
-Runs the game headless on a scenario that boots and autoplays K levels, reloading the level scene
-after every pass through its levels (a level played once keeps its roles where they fell, so a
-second pass needs a fresh scene), watches the process's
+Runs the game headless on a scenario that boots and autoplays K levels in one level scene (each
+level is rebuilt from its file when it comes round again; --levels-per-scene L reloads the whole
+scene after every L levels instead), watches the process's
 resident memory (VmRSS) and the levels it has won, and prints the memory after the first level,
 at K/2 and at K, with the growth per 10,000 levels between the first level and the last. Bounded
 by K and by --max-seconds (the game is killed past it, and the script fails). Not part of
@@ -40,7 +40,7 @@ def main():
     ap.add_argument("--levels", type=int, default=20000)
     ap.add_argument("--max-seconds", type=float, default=4 * 3600)
     ap.add_argument("--game", default=str(ROOT / "build/release/knockabout"))
-    ap.add_argument("--levels-per-scene", type=int, default=20)
+    ap.add_argument("--levels-per-scene", type=int, default=0, help="reload the level scene after L levels (0: never)")
     args = ap.parse_args()
     env = dict(os.environ, ALSOFT_DRIVERS="null", SDL_VIDEODRIVER="offscreen")
 
@@ -48,7 +48,7 @@ def main():
     script = work / "soak.scn"
     lines, left = ["boot"], args.levels
     while left > 0:
-        n = min(left, args.levels_per_scene)
+        n = min(left, args.levels_per_scene) if args.levels_per_scene > 0 else left
         lines.append(f"autoplay {n}")
         left -= n
         if left > 0:

@@ -324,6 +324,7 @@ SceneObject& Engine::instantiateAt(const SceneObject& original, Transform* paren
     dst.layer_ = src.layer_;
     dst.activeSelf_ = src.activeSelf_;
     dst.sourceFile_ = src.sourceFile_;
+    dst.prefabFile_ = src.prefabFile_;
     map.objects[&src] = &dst;
     for (std::size_t i = 0; i < src.components_.size(); ++i) {
       const Component& sc = *src.components_[i];
@@ -534,6 +535,28 @@ SceneObject& Engine::loadPrefab(const std::filesystem::path& file, Transform* pa
   std::vector<SceneObject*> roots = SceneLoader::build(*this, doc, scene, parent);
   if (roots.size() != 1) throw std::runtime_error(file.string() + ": a prefab holds exactly one root object");
   return *roots.front();
+}
+
+SceneObject& Engine::rebuildFromPrefab(SceneObject& placed) {
+  if (placed.prefabFile().empty()) throw std::logic_error(placed.path() + ": not placed from a prefab file");
+  if (placed.destroyPending_) throw std::logic_error(placed.path() + ": already destroyed");
+  std::shared_ptr<const std::string> file = placed.prefabFile_;
+  SceneDocument doc = SceneLoader::parse(*this, *file);
+  Transform* parent = placed.transform().parent();
+  int index = placed.transform().siblingIndex();
+  std::vector<SceneObject*> built = SceneLoader::buildDetached(*this, doc, *placed.scene(), parent);
+  SceneObject& fresh = *built.front();
+  // Built asleep, so that it wakes when its owner activates it, as a first activation does.
+  fresh.activeSelf_ = false;
+  fresh.name_ = placed.name_;
+  fresh.prefabFile_ = std::move(file);
+  // Out of its parent now, not at the end of the frame: the children's order stays as it was.
+  placed.setActive(false);
+  placed.transform().setParent(nullptr, true);
+  destroy(&placed);
+  if (parent) fresh.transform().setSiblingIndex(index);
+  finishBuilding(built);
+  return fresh;
 }
 
 // ---------------------------------------------------------------- frame

@@ -139,6 +139,11 @@ class Engine {
   int loadSceneDocument(const std::string& name, const SceneDocument& doc);
   // Builds the objects of a scene or prefab file into the active scene (prefab: one root).
   SceneObject& loadPrefab(const std::filesystem::path& file, Transform* parent = nullptr);
+  // A fresh build of an object placed from a prefab file, from that file, in its place: the same
+  // parent, the same place among the siblings, the same name; built inactive, for the caller to
+  // activate. The placed object leaves its parent at once and is destroyed at the end of the
+  // frame. Throws SceneFileError when the file no longer builds (the placed object stays).
+  SceneObject& rebuildFromPrefab(SceneObject& placed);
   // The content path of a built-in scene: "scenes/NAME.json".
   std::string scenePath(const std::string& name) const;
 

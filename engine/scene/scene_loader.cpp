@@ -18,6 +18,7 @@ using json = nlohmann::json;
 struct LoaderAccess {
   static void setActiveSelf(SceneObject& o, bool v) { o.activeSelf_ = v; }
   static void setSourceFile(SceneObject& o, std::shared_ptr<const std::string> file) { o.sourceFile_ = std::move(file); }
+  static void setPrefabFile(SceneObject& o, std::shared_ptr<const std::string> file) { o.prefabFile_ = std::move(file); }
   static auto& components(SceneObject& o) { return o.components_; }
   static void setType(Component& c, const TypeInfo* t) { c.type_ = t; }
   static void setEnabled(Component& c, bool v) { c.enabled_ = v; }
@@ -269,8 +270,10 @@ class Builder {
         fail(ctx, where, "field 'prefab': expected a file name");
       std::string rel = j["prefab"].get<std::string>();
       const json& pj = prefab(ctx, where, rel);
-      FileContext& pctx = newContext(engine.content().root() / engine.content().resolve(rel));
+      std::string contentPath = engine.content().resolve(rel);
+      FileContext& pctx = newContext(engine.content().root() / contentPath);
       o = &buildObject(pj, parent, pctx, parentPath);
+      LoaderAccess::setPrefabFile(*o, std::make_shared<const std::string>(std::move(contentPath)));
       where = parentPath + "/" + o->name();
       applyObject(*o, j, ctx, where);
       if (j.contains("overrides")) {

@@ -61,4 +61,9 @@ const std::string& SceneObject::sourceFile() const {
   return sourceFile_ ? *sourceFile_ : none;
 }
 
+const std::string& SceneObject::prefabFile() const {
+  static const std::string none;
+  return prefabFile_ ? *prefabFile_ : none;
+}
+
 }  // namespace engine

@@ -88,6 +88,8 @@ class SceneObject : public Lifetime {
   std::string path() const;
   // The scene or prefab file that describes it (a clone's: its original's); empty when made in code.
   const std::string& sourceFile() const;
+  // The content path of the prefab file it was placed from, on the placed root only; else empty.
+  const std::string& prefabFile() const;
 
  private:
   friend class Engine;
@@ -105,6 +107,7 @@ class SceneObject : public Lifetime {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<const std::string> sourceFile_;  // shared by the objects of one file
+  std::shared_ptr<const std::string> prefabFile_;
   std::size_t poolIndex_ = 0;
 };
 

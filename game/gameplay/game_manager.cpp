@@ -71,12 +71,29 @@ void GameManager_ZAP::ActivateLevel(int index) {
     return;
   }
   Transform* level = levelRoot->child(index);
+  if (static_cast<std::size_t>(index) >= levelActivated_.size()) levelActivated_.resize(index + 1, false);
+  // A level played before comes back as it was authored: roles in their poses, props whole,
+  // its script at its start. Its place among the levels stays, so ids keep choosing it.
+  if (levelActivated_[index]) level = RebuildLevel(*level);
+  levelActivated_[index] = true;
   curLevelManager = level->object().getComponent<LevelManager>();
   level->object().setActive(true);
 }
 
+Transform* GameManager_ZAP::RebuildLevel(Transform& level) {
+  // A level made in code has no file to come back from; it plays on as it was left.
+  if (level.object().prefabFile().empty()) return &level;
+  try {
+    return &engine().rebuildFromPrefab(level.object()).transform();
+  } catch (const std::exception& e) {
+    engine().log().error(std::string("level ") + level.object().name() + " cannot be rebuilt: " + e.what());
+    return &level;
+  }
+}
+
 void GameManager_ZAP::Init() {
   for (Transform* level : levelRoot->children()) level->object().setActive(false);
+  levelActivated_.assign(levelRoot->childCount(), false);
   int id = LocalDataManager_ZAP::Instance().GetLastLevelId();
   ActivateLevel(LevelIndexOf(id));
   RefillRoles();

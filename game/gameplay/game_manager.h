@@ -3,6 +3,7 @@
 // and the next level. The punch mechanic is the other half of this component.
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/scene/engine.h"
 #include "game/core/value_array.h"
@@ -113,6 +114,7 @@ class GameManager_ZAP : public engine::Component {
   void RefillRoles();
   int LevelIndexOf(int levelId) const;
   void ActivateLevel(int index);
+  engine::Transform* RebuildLevel(engine::Transform& level);
 
   void OnChooseLevel(const ValueArray& parameters);
   void OnNextLevel(const ValueArray& parameters);
@@ -128,6 +130,8 @@ class GameManager_ZAP : public engine::Component {
 
   // The level whose roles curLevelRoles was last filled with.
   engine::Ref<LevelManager> rolesFilledFor_;
+  // By level index: activated since the scene was built, so played (or being played) once.
+  std::vector<bool> levelActivated_;
 };
 
 }  // namespace game
