@@ -66,13 +66,16 @@ void GameManager_ZAP::PunchController() {
         break;
       }
       engine::Ray ray = cam->screenPointToRay(touch.position);
-      Vec3 d = (ray.origin + ray.direction * maxHitRange - stick->position()).normalized();
       EventManager_ZAP::Instance().Emit(EventName::PUNCH_THROWN, emptyArgs());
       if (auto hit = phys::raycast(engine(), ray.origin, ray.direction, maxHitRange, clickableLayer)) {
-        float length = engine::distance(initFistPosition, hit->point);
-        Extend(length, d, 0.1f, 0);
+        // The glove goes where the ray struck, straight from the stick: aimed along the far end of
+        // the ray and measured from the glove's rest position (and raised a little), it fell short
+        // and low, at a role's feet while the hit showed on its chest.
+        Vec3 toHit = hit->point - stick->position();
+        Extend(toHit.magnitude(), toHit.normalized(), 0, 0);
         HandleClick(*hit->object, hit->point);
       } else {
+        Vec3 d = (ray.origin + ray.direction * maxHitRange - stick->position()).normalized();
         Extend(maxHitRange, d, 0, 0);
         PlayEffect(AudioName::HIT_Ground);
       }
@@ -98,7 +101,9 @@ void GameManager_ZAP::Extend(float length, Vec3 extendDirection, float offsetY, 
   Vec3 angles = fist->localEulerAngles();
   fist->setLocalEulerAngles({angles.x, angles.y, 90});
   fist->setLocalScale({0.2f, 0.2f, 0.2f});
-  float s = engine::distance(fist->position(), initFistPosition) + initLength;
+  // The spring spans the stick-to-glove distance at rest, so stretched by that distance over the
+  // rest length it ends in the glove wherever the glove went.
+  float s = engine::distance(fist->position(), stick->position());
   stick->setLocalScale({0.5f, 0.5f, s / initLength});
   invoke("fistReturnBack", 0.2);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/autoplay_aim.h"
 #include "engine/animation/particle_effect.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -36,17 +37,16 @@ TEST_F(PunchTest, TheFistShootsToTheHitPointAndSnapsBack) {
   choose();
   GameManager_ZAP& m = gm();
   float initLength = m.initLength;
-  Vec3 rest = m.initFistPosition;
   engine::Vec2 at = screenOf(spineOf("/LevelRoot/Level_1/Bob_1"));
   auto expected = engine::Physics::raycast(h.e(), engine::Camera::main(h.e())->screenPointToRay(at), 15, 1);
   ASSERT_TRUE(expected);
   EXPECT_EQ(expected->collider->object().name(), "Spine");
   tap(at);
   h.find<CameraShake>().StopShake();  // the assembly rides on the camera
-  // The fist sits L along the stick, L being the distance from its rest position to the hit.
-  float placed = engine::distance(fist().position(), stick().position());
-  EXPECT_NEAR(placed, engine::distance(rest, expected->point), 1e-4);
-  EXPECT_NEAR(stick().localScale().z, (engine::distance(fist().position(), rest) + initLength) / initLength, 1e-4);
+  // The glove sits on the hit point, the stick points at it and its spring reaches the glove.
+  EXPECT_LT(engine::distance(fist().position(), expected->point), 1e-3f);
+  EXPECT_LT(engine::angleBetween(stick().forward(), expected->point - stick().position()), 0.05f);
+  EXPECT_NEAR(stick().localScale().z, engine::distance(fist().position(), stick().position()) / initLength, 1e-4);
   EXPECT_EQ(stick().localScale().x, 0.5f);
   EXPECT_NEAR(fist().localEulerAngles().z, 90, 1e-3);
   EXPECT_TRUE(m.isInvoking("fistReturnBack"));
@@ -56,6 +56,31 @@ TEST_F(PunchTest, TheFistShootsToTheHitPointAndSnapsBack) {
   EXPECT_EQ(fist().localScale(), Vec3(0.2f, 0.2f, 0.2f));
 }
 
+// What the player sees in the frame of the hit, camera shake and all: on the first punch of every
+// level the glove's middle is on the hit point and the spring's far end is in the glove.
+TEST(PunchOnEveryLevel, TheGloveLandsOnTheHitPointAndTheSpringJoinsIt) {
+  int levels = 0;
+  for (int n = 1; levels == 0 || n <= levels; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    GameplayScene g;
+    g.start(n);
+    g.choose();
+    GameManager_ZAP& m = g.gm();
+    levels = m.levelRoot->childCount();
+    auto at = app::nextPunchTarget(g.h.e(), m);
+    ASSERT_TRUE(at) << "nothing to punch";
+    auto hit = engine::Physics::raycast(g.h.e(), engine::Camera::main(g.h.e())->screenPointToRay(*at), m.maxHitRange,
+                                        static_cast<uint32_t>(m.clickableLayer));
+    ASSERT_TRUE(hit);
+    g.tap(*at);
+    engine::Transform& fist = g.t("/MainCamera/punch/fist");
+    engine::Transform& stick = g.t("/MainCamera/punch/stick");
+    // The glove's ball is centred on its object (the thumb and the cuff stand off it).
+    EXPECT_LT(engine::distance(fist.position(), hit->point), 0.05f);
+    Vec3 springEnd = stick.position() + stick.forward() * (m.initLength * stick.localScale().z);
+    EXPECT_LT(engine::distance(springEnd, fist.position()), 0.05f);
+  }
+}
 TEST_F(PunchTest, ANewTouchCancelsThePendingReturnAndReturnsAtOnce) {
   start(2);
   choose();
