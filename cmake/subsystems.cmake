@@ -146,10 +146,13 @@ function(ka_tests)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   endforeach()
 
-  # The layers: the engine includes nothing of the game or the app, the renderer nothing of the
-  # interface.
+  # The layers (cmake/check_layers.cmake has the table of floors).
   add_test(NAME layers.includes_point_one_way
     COMMAND ${CMAKE_COMMAND} -DROOT=${KA_ROOT} -P ${KA_ROOT}/cmake/check_layers.cmake)
+  # ... and the check itself names every kind of wrong include planted in a small tree.
+  add_test(NAME layers.check_names_each_planted_wrong_include
+    COMMAND ${CMAKE_COMMAND} -DCHECK=${KA_ROOT}/cmake/check_layers.cmake
+            -DWORK=${CMAKE_BINARY_DIR}/layers_planted -P ${KA_ROOT}/cmake/check_layers_planted.cmake)
 
   # Scenario files with their expected output: tests/scenarios/NAME.scn and NAME.expected.
   file(GLOB scenarios CONFIGURE_DEPENDS ${KA_ROOT}/tests/scenarios/*.scn)

@@ -1,4 +1,4 @@
-#include "engine/physics/body_shapes.h"
+#include "engine/physics/internal/body_shapes.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "engine/physics/bullet_math.h"
+#include "engine/physics/internal/bullet_math.h"
 
 namespace engine {
 

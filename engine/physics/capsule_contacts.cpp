@@ -1,4 +1,4 @@
-#include "engine/physics/capsule_contacts.h"
+#include "engine/physics/internal/capsule_contacts.h"
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>

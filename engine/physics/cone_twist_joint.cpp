@@ -4,7 +4,7 @@
 #include <BulletDynamics/ConstraintSolver/btConeTwistConstraint.h>
 #undef IN_PARALLELL_SOLVER
 
-#include "engine/physics/cone_twist_joint.h"
+#include "engine/physics/internal/cone_twist_joint.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "engine/physics/constraint_solver.h"
+#include "engine/physics/internal/constraint_solver.h"
 
 #include <algorithm>
 #include <typeinfo>
 
-#include "engine/physics/cone_twist_joint.h"
+#include "engine/physics/internal/cone_twist_joint.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/physics/contact_tracker.h"
+#include "engine/physics/internal/contact_tracker.h"
 
 #include <algorithm>
 
-#include "engine/physics/body_record.h"
-#include "engine/physics/bullet_math.h"
+#include "engine/physics/internal/body_record.h"
+#include "engine/physics/internal/bullet_math.h"
 
 namespace engine {
 

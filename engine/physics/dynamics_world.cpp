@@ -1,8 +1,8 @@
-#include "engine/physics/dynamics_world.h"
+#include "engine/physics/internal/dynamics_world.h"
 
 #include <algorithm>
 
-#include "engine/physics/capsule_contacts.h"
+#include "engine/physics/internal/capsule_contacts.h"
 #include "engine/physics/ccd_tuning.h"
 
 namespace engine {

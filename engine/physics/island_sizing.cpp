@@ -1,4 +1,4 @@
-#include "engine/physics/island_sizing.h"
+#include "engine/physics/internal/island_sizing.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 // products lane by lane. The rows of a joint are cleared in one go.
 #include <cstring>
 
-#include "engine/physics/constraint_solver.h"
+#include "engine/physics/internal/constraint_solver.h"
 
 namespace engine {
 

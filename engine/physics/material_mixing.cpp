@@ -1,10 +1,10 @@
-#include "engine/physics/material_mixing.h"
+#include "engine/physics/internal/material_mixing.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletCollisionCommon.h>
 
-#include "engine/physics/body_shapes.h"
+#include "engine/physics/internal/body_shapes.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/pair_cache.h"
+#include "engine/physics/internal/pair_cache.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/physics/bullet_math.h"
+#include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/ccd_tuning.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/internal/physics_world_impl.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 // Ray casts against the world.
 #include <cmath>
 
-#include "engine/physics/bullet_math.h"
+#include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/internal/physics_world_impl.h"
 
 namespace engine {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/physics/bullet_math.h"
-#include "engine/physics/capsule_contacts.h"
-#include "engine/physics/island_sizing.h"
-#include "engine/physics/material_mixing.h"
-#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/capsule_contacts.h"
+#include "engine/physics/internal/island_sizing.h"
+#include "engine/physics/internal/material_mixing.h"
+#include "engine/physics/internal/physics_world_impl.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/solver_rows.h"
+#include "engine/physics/internal/solver_rows.h"
 
 #include <cstring>
 

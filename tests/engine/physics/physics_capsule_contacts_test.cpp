@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/physics/capsule_contacts.h"
+#include "engine/physics/internal/capsule_contacts.h"
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_test_util.h"
 #include "tests/engine/physics/test_ragdoll.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/cone_twist_joint.h"
+#include "engine/physics/internal/cone_twist_joint.h"
 
 namespace engine {
 namespace {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/cone_twist_joint.h"
-#include "engine/physics/constraint_solver.h"
+#include "engine/physics/internal/cone_twist_joint.h"
+#include "engine/physics/internal/constraint_solver.h"
 
 namespace engine {
 namespace {

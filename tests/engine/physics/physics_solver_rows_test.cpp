@@ -10,10 +10,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/physics/cone_twist_joint.h"
-#include "engine/physics/constraint_solver.h"
-#include "engine/physics/pair_cache.h"
-#include "engine/physics/solver_rows.h"
+#include "engine/physics/internal/cone_twist_joint.h"
+#include "engine/physics/internal/constraint_solver.h"
+#include "engine/physics/internal/pair_cache.h"
+#include "engine/physics/internal/solver_rows.h"
 
 namespace engine {
 namespace {

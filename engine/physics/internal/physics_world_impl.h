@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/body_record.h"
-#include "engine/physics/collision_layers.h"
-#include "engine/physics/collision_dispatcher.h"
-#include "engine/physics/constraint_solver.h"
-#include "engine/physics/contact_tracker.h"
-#include "engine/physics/dynamics_world.h"
-#include "engine/physics/pair_cache.h"
+#include "engine/physics/internal/body_record.h"
+#include "engine/physics/internal/collision_layers.h"
+#include "engine/physics/internal/collision_dispatcher.h"
+#include "engine/physics/internal/constraint_solver.h"
+#include "engine/physics/internal/contact_tracker.h"
+#include "engine/physics/internal/dynamics_world.h"
+#include "engine/physics/internal/pair_cache.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {

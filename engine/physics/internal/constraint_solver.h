@@ -1,11 +1,11 @@
 #pragma once
 // Bullet's sequential impulse solver with its working arrays sized ahead of play, so that a step
 // allocates nothing however many bodies touch at once, and with its iterations run over rows laid
-// out for them (engine/physics/solver_rows.h): the same numbers as Bullet's own, bit for bit.
+// out for them (engine/physics/internal/solver_rows.h): the same numbers as Bullet's own, bit for bit.
 // Internal to engine/physics.
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/physics/solver_rows.h"
+#include "engine/physics/internal/solver_rows.h"
 
 namespace engine {
 

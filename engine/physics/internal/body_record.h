@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/body_shapes.h"
+#include "engine/physics/internal/body_shapes.h"
 #include "engine/physics/physics_ids.h"
 
 namespace engine {
