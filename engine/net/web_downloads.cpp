@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -17,6 +18,7 @@ namespace engine {
 
 struct DownloadJob {
   std::string address;
+  bool fromContent = false;  // read through the content's files, not fetched
   std::weak_ptr<DownloadCore> core;
   std::atomic<bool> cancelled{false};
   // Written by the worker; read by the main thread once the job is in the core's done list.
@@ -34,6 +36,7 @@ struct DownloadJob {
 struct DownloadCore {
   DownloadLimits limits;
   const ContentFiles* files = nullptr;
+  PictureDecoder decode;
   std::mutex mutex;
   std::deque<std::shared_ptr<DownloadJob>> queue;
   std::vector<std::shared_ptr<DownloadJob>> done;
@@ -76,6 +79,18 @@ std::string stemOf(const std::string& address) {
   return name.empty() ? std::string("download") : name;
 }
 
+// The scheme is compared case-blind, as libcurl does; libcurl's own protocol list below is the
+// second fence.
+bool isWebAddress(std::string_view address) {
+  auto startsWith = [&](std::string_view scheme) {
+    if (address.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
+}
+
 }  // namespace
 
 void DownloadCore::begin(DownloadJob& job) {
@@ -90,8 +105,7 @@ void DownloadCore::begin(DownloadJob& job) {
   curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.curlError);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  // A redirect never leads from the web onto this machine's files.
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(limits.maxRedirects));
@@ -119,7 +133,7 @@ void DownloadCore::end(DownloadJob& job, CURLcode result) {
     job.error = "HTTP " + std::to_string(status);
   } else {
     try {
-      job.texture = decodePicture(job.body, stemOf(job.address));
+      job.texture = decode(job.body, stemOf(job.address));
     } catch (const std::exception& e) {
       job.error = e.what();
     }
@@ -130,11 +144,12 @@ void DownloadCore::end(DownloadJob& job, CURLcode result) {
 
 void DownloadCore::readContent(DownloadJob& job) {
   std::string path = job.address.substr(std::string_view(kContentScheme).size());
+  // Called without the lock: the main thread hands results over while a picture decodes.
   try {
     if (!files) throw std::runtime_error("the run has no content");
     std::vector<std::uint8_t> bytes = files->read(files->contentPath(path));
     if (bytes.size() > limits.maxBytes) throw std::runtime_error("larger than " + std::to_string(limits.maxBytes) + " bytes");
-    job.texture = decodePicture(bytes, stemOf(job.address));
+    job.texture = decode(bytes, stemOf(job.address));
   } catch (const std::exception& e) {
     job.error = e.what();
   }
@@ -143,22 +158,27 @@ void DownloadCore::readContent(DownloadJob& job) {
 void DownloadCore::run() {
   std::vector<std::shared_ptr<DownloadJob>> running;
   for (;;) {
-    std::vector<std::shared_ptr<DownloadJob>> finishedNow;
+    std::vector<std::shared_ptr<DownloadJob>> finishedNow, starting;
     {
       std::lock_guard lock(mutex);
       if (stopping) break;
-      while (static_cast<int>(running.size()) < limits.maxRunning && !queue.empty()) {
+      while (static_cast<int>(running.size() + starting.size()) < limits.maxRunning && !queue.empty()) {
         auto job = std::move(queue.front());
         queue.pop_front();
-        if (job->cancelled) continue;
-        if (job->address.starts_with(kContentScheme)) {
-          readContent(*job);
-          finishedNow.push_back(job);
-          continue;
-        }
+        if (!job->cancelled) starting.push_back(std::move(job));
+      }
+    }
+    for (auto& job : starting) {
+      if (job->fromContent) {
+        readContent(*job);
+        finishedNow.push_back(std::move(job));
+      } else if (!isWebAddress(job->address)) {
+        job->error = "not an http or https address";
+        finishedNow.push_back(std::move(job));
+      } else {
         begin(*job);
-        if (job->easy) running.push_back(job);
-        else finishedNow.push_back(job);
+        if (job->easy) running.push_back(std::move(job));
+        else finishedNow.push_back(std::move(job));
       }
     }
     for (auto it = running.begin(); it != running.end();) {
@@ -238,11 +258,13 @@ WaitUntil WebDownload::operator co_await() const& {
 
 // ---------------------------------------------------------------- the run's downloads
 
-WebDownloads::WebDownloads(Log& log, DownloadLimits limits, const ContentFiles* files) : log_(log), limits_(limits) {
+WebDownloads::WebDownloads(Log& log, DownloadLimits limits, const ContentFiles* files, PictureDecoder decode)
+    : log_(log), limits_(limits) {
   std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   core_ = std::make_shared<DownloadCore>();
   core_->limits = limits_;
   core_->files = files;
+  core_->decode = decode ? std::move(decode) : PictureDecoder(decodePicture);
   core_->multi = curl_multi_init();
   if (!core_->multi) throw std::runtime_error("web downloads: cannot start libcurl");
   core_->worker = std::thread([core = core_.get()] { core->run(); });
@@ -268,9 +290,16 @@ WebDownloads& WebDownloads::require(Engine& engine) {
   return *d;
 }
 
-WebDownload WebDownloads::get(std::string address) {
+WebDownload WebDownloads::get(std::string address) { return start(std::move(address), false); }
+
+WebDownload WebDownloads::getContent(std::string_view contentPath) {
+  return start(kContentScheme + std::string(contentPath), true);
+}
+
+WebDownload WebDownloads::start(std::string address, bool fromContent) {
   auto job = std::make_shared<DownloadJob>();
   job->address = std::move(address);
+  job->fromContent = fromContent;
   job->core = core_;
   waiting_.push_back(job);
   {

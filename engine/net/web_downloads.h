@@ -8,13 +8,20 @@
 //   co_await d;                       // inside a timed routine
 //   image->sprite = Sprite::wholeTexture(d.texture());
 //
+// Only http and https addresses are fetched: an address from outside (a host's ad reply) never
+// reads this machine's files or the game's content. The game's own pictures come through
+// getContent(), read from the content's files (a folder or its archive).
+//
 // A failure (refused, timed out, an HTTP error, too large, not a picture) yields a small
 // placeholder texture and one warning naming the address and the reason. Dropping the handle
 // (as stopping or destroying the routine that holds it does) cancels the download; the engine's
 // end stops every download still running.
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -34,6 +41,9 @@ struct DownloadLimits {
 
 class ContentFiles;
 struct DownloadJob;
+
+// Bytes to a texture; throws std::runtime_error saying why the bytes are no picture.
+using PictureDecoder = std::function<std::shared_ptr<Texture>(std::span<const std::uint8_t>, std::string name)>;
 
 inline constexpr const char* kContentScheme = "content://";
 struct DownloadCore;
@@ -75,8 +85,10 @@ struct FinishedDownload {
 
 class WebDownloads final : public EngineSystem {
  public:
-  // `files` serves the content:// addresses (none: they fail).
-  explicit WebDownloads(Log& log, DownloadLimits limits = {}, const ContentFiles* files = nullptr);
+  // `files` serves getContent() (none: those fail). `decode` turns bytes into a texture; it runs
+  // on the worker, outside any lock the main thread takes.
+  explicit WebDownloads(Log& log, DownloadLimits limits = {}, const ContentFiles* files = nullptr,
+                        PictureDecoder decode = {});
   ~WebDownloads() override;
 
   // Adds the downloads to a run (or takes the ones there).
@@ -84,9 +96,12 @@ class WebDownloads final : public EngineSystem {
   // The run's downloads; a std::logic_error when the run has none.
   static WebDownloads& require(Engine& engine);
 
-  // Starts (or queues) a download of an http, https or file address, or of a picture of the
-  // run's content ("content://sprites/x.png"), read through the content store's files.
+  // Starts (or queues) a download of an http or https address. Any other address (file:, a
+  // content:// one, one with no scheme) fails without being opened.
   WebDownload get(std::string address);
+  // A picture of the run's own content ("ad_assets/x.png"), read through the content store's
+  // files; its address reads "content://ad_assets/x.png".
+  WebDownload getContent(std::string_view contentPath);
 
   // Requested and not yet handed over (cancelled ones excluded).
   std::size_t pending() const;
@@ -104,6 +119,8 @@ class WebDownloads final : public EngineSystem {
   static std::shared_ptr<Texture> placeholder();
 
  private:
+  WebDownload start(std::string address, bool fromContent);
+
   Log& log_;
   DownloadLimits limits_;
   std::shared_ptr<DownloadCore> core_;

@@ -167,7 +167,7 @@ void Native_Selfad::hideFrame() { bg->object().setActive(false); }
 
 engine::Routine Native_Selfad::loadButtonBackground(engine::Ref<engine::ui::Image> target, std::string name) {
   engine::WebDownload download =
-      engine::WebDownloads::require(engine()).get(std::string(kAssetFolder) + "/" + name + ".png");
+      engine::WebDownloads::require(engine()).getContent(std::string(kAssetFolder) + "/" + name + ".png");
   co_await download;
   auto sprite = engine::Sprite::wholeTexture(download.texture());
   target->sprite = sprite;

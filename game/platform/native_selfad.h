@@ -20,9 +20,9 @@ namespace game {
 
 class Native_Selfad : public engine::Component {
  public:
-  // The read-only folder of the ad's own pictures, read through the content store's files so
-  // that it works from the content archive as from the folder.
-  static constexpr const char* kAssetFolder = "content://ad_assets";
+  // The read-only folder of the ad's own pictures in the content, read through the content
+  // store's files so that it works from the content archive as from the folder.
+  static constexpr const char* kAssetFolder = "ad_assets";
 
   // ---- settings (scene) ----
   engine::Ref<engine::ui::Text> adtext;

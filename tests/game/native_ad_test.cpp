@@ -262,7 +262,7 @@ TEST(NativeAdDesktop, TheDesktopHostsAdDownloadsFromTheFolderAndTheArchiveAndACl
     auto entries = Native_Selfad::parseReply(run.desktopHost()->settings().nativeReply);
     auto& downloads = engine::WebDownloads::require(run.engine());
     engine::WebDownload pictures[] = {downloads.get(entries.at("logo")), downloads.get(entries.at("img")),
-                                      downloads.get(std::string(Native_Selfad::kAssetFolder) + "/native_button.png")};
+                                      downloads.getContent(std::string(Native_Selfad::kAssetFolder) + "/native_button.png")};
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (downloads.pending() > 0 && std::chrono::steady_clock::now() < end) {
       run.engine().frame(1.0 / 60);

@@ -7,7 +7,13 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
+#include <atomic>
+
+#include "engine/content/content_files.h"
 #include "engine/net/local_http_server.h"
+#include "engine/net/picture_decoder.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -146,29 +152,107 @@ TEST_F(DownloadTest, PicturesDecodeAndFailuresYieldThePlaceholderWithOneWarning)
   EXPECT_EQ(downloads.pending(), 0u);
 }
 
-TEST_F(DownloadTest, RefusedConnectionAndFileAddresses) {
+// Only the web is fetched: an address from outside that names this machine's files, a device, a
+// pipe or the game's content fails at once, without being opened (a pipe or a terminal device
+// would hold the worker, and so every later download and the game's exit, for good).
+TEST_F(DownloadTest, OnlyHttpAndHttpsAddressesAreFetched) {
+  LocalHttpServer site(testSite());
   std::string closed;
   {
     LocalHttpServer gone(testSite());
     closed = gone.address() + "/p.png";
   }
-  auto file = std::filesystem::temp_directory_path() / ("download_test_" + std::to_string(::getpid()) + ".png");
-  std::ofstream(file, std::ios::binary) << png(6, 7);
+  auto dir = std::filesystem::temp_directory_path() / ("download_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "p.png", std::ios::binary) << png(6, 7);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   auto& downloads = install();
-  WebDownload refused = downloads.get(closed);
-  WebDownload local = downloads.get("file://" + file.string());
-  WebDownload noScheme = downloads.get("gopher://127.0.0.1/x");
-  runUntil([&] { return refused.isDone() && local.isDone() && noScheme.isDone(); });
-  std::filesystem::remove(file);
-  ASSERT_TRUE(refused.isDone());
-  EXPECT_FALSE(refused.ok());
-  EXPECT_NE(refused.error().find("Couldn't connect"), std::string::npos) << refused.error();
-  EXPECT_TRUE(log.contains(LogLevel::Warning, "download " + closed + " failed: " + refused.error()));
-  ASSERT_TRUE(local.ok()) << local.error();
-  EXPECT_EQ(local.texture()->width(), 6);
-  EXPECT_EQ(local.texture()->height(), 7);
-  EXPECT_FALSE(noScheme.ok());
-  EXPECT_EQ(warnings(), 2);
+  const std::string refusedAddresses[] = {
+      "file://" + (dir / "p.png").string(),
+      "FILE://" + (dir / "p.png").string(),
+      "file://localhost" + (dir / "p.png").string(),
+      "file://" + (dir / "fifo").string(),
+      "file:///dev/ptmx",
+      "content://ad_assets/native_button.png",
+      site.address().substr(std::string("http://").size()) + "/p.png",  // no scheme: libcurl would guess http
+      "gopher://127.0.0.1/x",
+  };
+  std::vector<WebDownload> refused;
+  for (const std::string& a : refusedAddresses) refused.push_back(downloads.get(a));
+  WebDownload upper = downloads.get("HTTP" + site.address().substr(4) + "/p.png");
+  WebDownload gone = downloads.get(closed);
+  runUntil([&] { return downloads.pending() == 0; });
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(downloads.pending(), 0u) << "a download is stuck";
+  for (const WebDownload& d : refused) {
+    SCOPED_TRACE(d.address());
+    EXPECT_EQ(d.error(), "not an http or https address");
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "download " + d.address() + " failed: not an http or https address"));
+  }
+  EXPECT_TRUE(upper.ok()) << upper.error();
+  EXPECT_NE(gone.error().find("Couldn't connect"), std::string::npos) << gone.error();
+  EXPECT_EQ(warnings(), static_cast<int>(std::size(refusedAddresses)) + 1);
+}
+
+// The game's own pictures come from its content files; a pipe among them is not read.
+TEST(ContentDownloads, TheGamesOwnPicturesComeFromTheContentAndAPipeThereIsNotOpened) {
+  auto dir = std::filesystem::temp_directory_path() / ("download_content_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "ad_assets");
+  std::ofstream(dir / "ad_assets" / "b.png", std::ios::binary) << png(6, 7);
+  ASSERT_EQ(::mkfifo((dir / "ad_assets" / "fifo.png").c_str(), 0600), 0);
+  Log log;
+  ContentFiles files({dir});
+  WebDownloads downloads(log, {}, &files);
+  WebDownload picture = downloads.getContent("ad_assets/b.png");
+  WebDownload pipe = downloads.getContent("ad_assets/fifo.png");
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (downloads.pending() > 0 && std::chrono::steady_clock::now() < end) {
+    downloads.onInput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(picture.ok()) << picture.error();
+  EXPECT_EQ(picture.address(), "content://ad_assets/b.png");
+  EXPECT_EQ(picture.texture()->width(), 6);
+  ASSERT_TRUE(pipe.isDone());
+  EXPECT_NE(pipe.error().find("not a file"), std::string::npos) << pipe.error();
+}
+
+// The worker decodes without the lock the main thread takes: asking for a download and taking
+// the finished ones never waits for a picture being decoded.
+TEST(ContentDownloads, AskingAndHandingOverNeverWaitOnADecode) {
+  auto dir = std::filesystem::temp_directory_path() / ("download_lock_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "p.png", std::ios::binary) << png(4, 4);
+  std::atomic<bool> decoding{false}, mainDone{false}, sawMainWhileDecoding{false};
+  PictureDecoder held = [&](std::span<const std::uint8_t> bytes, std::string name) {
+    if (!decoding.exchange(true)) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!mainDone && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      sawMainWhileDecoding = mainDone.load();
+    }
+    return decodePicture(bytes, std::move(name));
+  };
+  Log log;
+  ContentFiles files({dir});
+  WebDownloads downloads(log, {}, &files, held);
+  WebDownload first = downloads.getContent("p.png");
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!decoding && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(decoding);
+  WebDownload second = downloads.getContent("p.png");
+  downloads.onInput();
+  mainDone = true;
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (downloads.pending() > 0 && std::chrono::steady_clock::now() < until) {
+    downloads.onInput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::filesystem::remove_all(dir);
+  EXPECT_TRUE(sawMainWhileDecoding) << "the main thread waited for the decode";
+  EXPECT_TRUE(first.ok()) << first.error();
+  EXPECT_TRUE(second.ok()) << second.error();
 }
 
 // A long run keeps a window of its latest finished downloads, not every one.
