@@ -47,6 +47,8 @@ COLOURS = {
     "roof": (0.34, 0.38, 0.48), "lamp": (1.00, 0.94, 0.62), "sea": (0.14, 0.46, 0.72),
     "foam": (0.90, 0.97, 1.00), "sand": (0.96, 0.86, 0.62), "parasol": (0.98, 0.36, 0.40),
     "rock": (0.62, 0.60, 0.58), "flower": (0.98, 0.46, 0.66),
+    # kitchen and building site
+    "tile": (0.86, 0.93, 0.95), "cabinet": (0.50, 0.76, 0.68), "ply": (0.90, 0.76, 0.54), "dirt": (0.56, 0.42, 0.30),
 }
 NAMES = list(COLOURS)
 GRID = 8  # squares a side
@@ -423,7 +425,8 @@ def spring():
 
 # --- sky and floors ------------------------------------------------------------------------------
 SKIES = {"park": ((0.62, 0.86, 1.0), (0.24, 0.56, 0.94)), "gym": ((0.74, 0.88, 1.0), (0.36, 0.60, 0.92)),
-         "city": ((1.0, 0.84, 0.66), (0.42, 0.56, 0.90)), "beach": ((0.70, 0.94, 1.0), (0.14, 0.58, 0.92))}
+         "city": ((1.0, 0.84, 0.66), (0.42, 0.56, 0.90)), "beach": ((0.70, 0.94, 1.0), (0.14, 0.58, 0.92)),
+         "kitchen": ((1.0, 0.82, 0.74), (0.56, 0.56, 0.86)), "building_site": ((0.96, 0.88, 0.70), (0.50, 0.68, 0.92))}
 
 
 def sky_dome():
@@ -509,7 +512,23 @@ def floor_textures():
         ripple = 0.04 * math.sin(y * 0.2 + 2 * math.sin(x * 0.05))
         return tuple(c * (1 + ripple) - 0.02 + noise(x, y, 4) * 0.05 for c in COLOURS["sand"])
 
-    for name, fn in (("park", grass), ("gym", planks), ("city", paving), ("beach", sand)):
+    def checker(x, y):
+        # Kitchen tiles: cream and terracotta squares, grouted.
+        edge = x % 32 in (0, 31) or y % 32 in (0, 31)
+        tile = ((x // 32) + (y // 32)) % 2
+        base = (0.96, 0.92, 0.84) if tile else (0.84, 0.52, 0.40)
+        k = 0.8 if edge else 1 + noise(x // 4, y // 4, 5) * 0.04
+        return tuple(c * k for c in base)
+
+    def dirt(x, y):
+        # Trodden earth with gravel and two tyre tracks running away from the camera.
+        n = noise(x // 2, y // 2, 6)
+        track = 0.9 if 20 <= x % 64 < 30 and (y // 4) % 2 else 1.0
+        stone = 1.25 if noise(x // 3, y // 3, 7) > 0.93 else 1.0
+        return tuple(c * track * stone * (0.94 + n * 0.1) for c in COLOURS["dirt"])
+
+    for name, fn in (("park", grass), ("gym", planks), ("city", paving), ("beach", sand), ("kitchen", checker),
+                     ("building_site", dirt)):
         write_png(SPRITES / f"floor_{name}.png", size, size, fn)
 
 
@@ -601,6 +620,85 @@ def beach():
     return merge(*parts)
 
 
+def kitchen():
+    # A tiled wall with a run of cabinets, a stove and a sink under the window, a fridge at the side.
+    parts = [box([16, 4.2, 0.3], "wall", (0, 2.1, 11.2)), box([16, 0.7, 0.32], "tile", (0, 1.25, 11.19)),
+             box([16, 0.9, 0.6], "cabinet", (0, 0.45, 10.75)), box([16.1, 0.06, 0.66], "concrete", (0, 0.93, 10.73)),
+             box([16, 0.1, 0.56], "dark", (0, 0.05, 10.7))]
+    for k in range(10):
+        x = -7.2 + k * 1.6
+        parts.append(box([1.5, 0.74, 0.02], "cabinet", (x, 0.5, 10.44), colours={"-z": "cabinet", "+y": "white"}))
+        parts.append(box([0.3, 0.04, 0.04], "steel", (x, 0.78, 10.42)))
+    # Upper cabinets either side of the window.
+    for x in (-4.6, -2.4, 2.4, 4.6):
+        parts += [box([2.0, 0.8, 0.4], "cabinet", (x, 2.4, 10.85)), box([0.04, 0.3, 0.04], "steel", (x + 0.8, 2.2, 10.63))]
+    parts += [box([2.2, 1.3, 0.06], "frame", (0, 2.2, 11.04)), box([2.0, 1.1, 0.08], "window", (0, 2.2, 11.03)),
+              box([0.06, 1.1, 0.1], "frame", (0, 2.2, 11.0)),
+              # the sink under the window, the stove and its hood at the right
+              box([1.0, 0.04, 0.5], "steel", (0, 0.955, 10.7)), cylinder(0.03, 0.3, "steel", 6, centre=(0, 1.1, 10.95)),
+              box([1.0, 0.86, 0.04], "dark", (3.4, 0.46, 10.44)), box([0.8, 0.4, 0.02], "black", (3.4, 0.42, 10.41)),
+              box([1.0, 0.02, 0.6], "black", (3.4, 0.97, 10.73)), box([1.1, 0.5, 0.5], "steel", (3.4, 2.3, 10.8)),
+              # the fridge
+              box([1.0, 2.1, 0.8], "white", (6.2, 1.05, 10.6)), box([0.04, 0.5, 0.05], "steel", (5.8, 1.5, 10.18)),
+              box([1.0, 0.02, 0.02], "steel", (6.2, 1.4, 10.19)),
+              # a clock over the window
+              cylinder(0.25, 0.04, "white", 12, centre=(0, 3.3, 11.03), rx=90, cap_colour="white"),
+              box([0.02, 0.18, 0.02], "black", (0, 3.37, 11.0)), box([0.12, 0.02, 0.02], "black", (0.05, 3.3, 11.0))]
+    # Pots on the stove, a kettle and jars on the worktop.
+    parts += [cylinder(0.16, 0.2, "red", 10, centre=(3.15, 1.08, 10.7)), cylinder(0.14, 0.14, "steel", 10, centre=(3.65, 1.05, 10.75)),
+              cylinder(0.1, 0.22, "yellow", 8, centre=(-1.2, 1.07, 10.8), top_radius=0.07),
+              cylinder(0.06, 0.16, "glove", 8, centre=(-2.0, 1.04, 10.85)), cylinder(0.06, 0.2, "teal", 8, centre=(-2.2, 1.06, 10.85))]
+    # A chair and a plant at the sides.
+    for x, z in ((-3.6, 8.6), (3.7, 8.2)):
+        parts += [box([0.5, 0.05, 0.5], "wood", (x, 0.48, z)), box([0.5, 0.55, 0.05], "wood", (x, 0.78, z + 0.23))]
+        for dx in (-0.22, 0.22):
+            for dz in (-0.22, 0.22):
+                parts.append(box([0.04, 0.46, 0.04], "wood_dark", (x + dx, 0.23, z + dz)))
+    parts += [cylinder(0.22, 0.4, "brick", 10, centre=(-4.6, 0.2, 9.6), top_radius=0.26),
+              sphere(0.4, "leaf", (-4.6, 0.75, 9.6), 10, 6)]
+    return merge(*parts)
+
+
+def building_site():
+    # A plywood hoarding across the back, a concrete frame going up behind it, scaffolding and a crane.
+    parts = []
+    for k in range(8):
+        x = -7 + k * 2
+        parts.append(box([1.96, 2.4, 0.06], "ply" if k % 2 else "wood", (x, 1.2, 11.5)))
+    parts += [box([16, 0.1, 0.08], "dark", (0, 2.42, 11.46)), box([16, 0.2, 0.08], "yellow", (0, 0.3, 11.46))]
+    for k in range(20):
+        parts.append(box([0.14, 0.2, 0.09], "black", (-7.7 + k * 0.8, 0.3, 11.45), rz=40))
+    # The frame: floors on columns, the top one still open.
+    for y in (3.0, 6.0):
+        parts.append(box([10, 0.3, 4], "concrete", (0, y, 15)))
+    for x in (-4.8, -1.6, 1.6, 4.8):
+        parts.append(box([0.35, 8.0, 0.35], "concrete", (x, 4.0, 13.2)))
+    for x in (-3.2, 0, 3.2):
+        parts.append(box([3.0, 2.4, 0.1], "brick", (x, 1.5, 13.1)))
+    # Scaffolding in front of the frame.
+    for x in (-4.5, -2.5, -0.5, 1.5, 3.5):
+        parts.append(box([0.06, 7.4, 0.06], "steel", (x, 3.7, 12.4)))
+    for y in (2.8, 4.4, 6.0):
+        parts += [box([8.2, 0.06, 0.06], "steel", (-0.5, y, 12.4)), box([8.2, 0.05, 0.6], "ply", (-0.5, y + 0.04, 12.7))]
+    # The crane: a lattice tower at the right and its jib over the site, a hook hanging from it.
+    for dx in (-0.35, 0.35):
+        for dz in (-0.35, 0.35):
+            parts.append(box([0.08, 11, 0.08], "yellow", (6.5 + dx, 5.5, 14 + dz)))
+    for k in range(11):
+        parts.append(box([0.75, 0.06, 0.06], "yellow", (6.5, 0.5 + k, 13.65), rz=(35 if k % 2 else -35)))
+    parts += [box([12, 0.5, 0.5], "yellow", (1.5, 11.2, 14)), box([1.2, 1.0, 1.0], "frame", (6.5, 10.6, 14)),
+              box([0.03, 4.0, 0.03], "dark", (-1.0, 9.0, 14)), box([0.3, 0.3, 0.2], "dark", (-1.0, 6.9, 14))]
+    # A cement mixer and cones at the sides, a pile of bricks.
+    parts += [cylinder(0.35, 0.7, "orange", 10, centre=(-3.7, 0.75, 8.8), rx=30, top_radius=0.2),
+              box([0.6, 0.4, 0.06], "frame", (-3.7, 0.3, 8.8)), cylinder(0.25, 0.08, "dark", 8, centre=(-3.95, 0.25, 8.8), rz=90)]
+    for x, z in ((3.4, 7.0), (3.8, 8.4), (-3.6, 6.4)):
+        parts += [cylinder(0.16, 0.5, "orange", 8, centre=(x, 0.27, z), top_radius=0.03),
+                  cylinder(0.12, 0.08, "white", 8, centre=(x, 0.3, z)), box([0.4, 0.04, 0.4], "orange", (x, 0.02, z))]
+    for k in range(3):
+        parts.append(box([0.9 - k * 0.2, 0.2, 0.5], "brick_dark", (4.6, 0.1 + k * 0.2, 9.8)))
+    return merge(*parts)
+
+
 def main():
     MESHES.mkdir(parents=True, exist_ok=True)
     palette()
@@ -611,7 +709,8 @@ def main():
     report["spring"] = spring().save("spring")
     report["sky"] = sky_dome().save("sky")
     report["floor"] = floor_mesh().save("floor")
-    for name, fn in (("park", park), ("gym", gym), ("city", city), ("beach", beach)):
+    for name, fn in (("park", park), ("gym", gym), ("city", city), ("beach", beach), ("kitchen", kitchen),
+                     ("building_site", building_site)):
         report[f"set_{name}"] = fn().save(f"set_{name}")
     for k, v in report.items():
         print(f"{k:28s} {v:6d} triangles")
