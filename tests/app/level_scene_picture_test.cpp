@@ -88,10 +88,15 @@ TEST_F(LevelScenePicture, TheLevelPageShowsItsGroupButtonsWithTheirLabels) {
   EXPECT_GT(button.y, 0);
   EXPECT_LT(button.yMax(), kH) << "the group button is on screen";
 
-  // With the button hidden, what was there is the page behind it: most of its area changes.
-  game.at(item).setActive(false);
+  // With the buttons hidden, what was there is the page behind it: most of its area changes.
+  // (All of them: a layout would move the next group's button into the first one's place.)
+  engine::Transform& content = game.at("/Canvas/LevelPage/Scroll/Content").transform();
+  auto showItems = [&](bool on) {
+    for (int i = 0; i < content.childCount(); ++i) content.child(i)->object().setActive(on);
+  };
+  showItems(false);
   Image without = draw();
-  game.at(item).setActive(true);
+  showItems(true);
   EXPECT_GT(changedPixels(page, without, button), button.width * button.height / 2);
 
   // Its label: taking the text away changes pixels inside the label's rectangle and none
@@ -173,13 +178,15 @@ TEST_F(LevelScenePicture, TheSettingsPanelsSwitchSpritesFollowTheSwitches) {
   EXPECT_EQ(changedPixels(on, draw(), {0, 0, kW, kH}), 0) << "back on, the panel looks as it did";
 }
 
-TEST_F(LevelScenePicture, EveryLevelOfTheFirstGroupDrawsWithinTheFramesBudget) {
+TEST_F(LevelScenePicture, EveryLevelDrawsWithinTheFramesBudget) {
   // The main pass and the canvas: at most 40 draw calls and 20 000 triangles on a phone's frame
   // (the shadow and depth passes are counted apart).
   press("/Canvas/LevelPage/Scroll/Content/LevelItem");
   auto& gm = game.find<game::GameManager_ZAP>();
   int mostCalls = 0, mostTriangles = 0;
-  for (int n = 1; n <= 20; ++n) {
+  const int levels = game.at("/LevelRoot").transform().childCount();
+  ASSERT_GE(levels, 20);
+  for (int n = 1; n <= levels; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     game.seconds(0.5);
     ASSERT_TRUE(game.at("/LevelRoot/Level_" + std::to_string(n)).activeSelf());

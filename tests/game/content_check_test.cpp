@@ -376,9 +376,17 @@ Findings measureLevel(engine::SceneObject& level, engine::Camera& cam) {
   return out;
 }
 
+int levelCount() {
+  GameHarness h;
+  h.loadLevelScene();
+  return h.at("/LevelRoot").transform().childCount();
+}
+
 TEST(ContentCheck, EveryLevelsRolesRestOnSupportsAndShowWholeInItsCameraView) {
   Problems all;
-  for (int n = 1; n <= 20; ++n) {
+  const int levels = levelCount();
+  ASSERT_GE(levels, 20);
+  for (int n = 1; n <= levels; ++n) {
     game::testing::GameplayScene s;
     s.start(n);
     s.choose();

@@ -67,11 +67,20 @@ TEST_F(FlowTest, CreationShowsTheLevelPageAndActivatesTheSavedLevel) {
 }
 
 TEST(FlowLevelIndex, SavedIdsWrapAndStayWithinTheLevels) {
-  // 20 levels: ids past the last wrap; 0 and below take the non-negative remainder, the
+  // With N levels: ids past the last wrap; 0 and below take the non-negative remainder, the
   // extremes of a stored int too.
+  int n = 0;
+  {
+    GameHarness h;
+    h.loadLevelScene();
+    n = h.at("/LevelRoot").transform().childCount();
+  }
+  ASSERT_GE(n, 20);
+  auto wrapped = [n](long long id) { return static_cast<int>((((id - 1) % n) + n) % n); };
   struct Case {
     int id, index;
-  } cases[] = {{1, 0}, {20, 19}, {21, 0}, {22, 1}, {75, 14}, {0, 19}, {-5, 14}, {INT_MAX, 6}, {INT_MIN, 11}};
+  } cases[] = {{1, 0}, {n, n - 1}, {n + 1, 0}, {n + 2, 1}, {3 * n + 15, 14}, {0, n - 1}, {-5, n - 6},
+               {INT_MAX, wrapped(INT_MAX)}, {INT_MIN, wrapped(INT_MIN)}};
   for (auto c : cases) {
     GameHarness h;
     h.prefs.setInt("LastLevelID", c.id);
@@ -86,7 +95,9 @@ TEST(FlowLevelIndex, AFailingStoreStillActivatesALevel) {
   GameHarness h;
   h.prefs.failAll(true);
   h.loadLevelScene();
-  EXPECT_EQ(h.find<GameManager_ZAP>().curLevelManager->object().name(), "Level_19");  // (-1 - 1) mod 20 = 18
+  // The failed read gives -1: the level before the last, (-1 - 1) mod N.
+  int n = h.at("/LevelRoot").transform().childCount();
+  EXPECT_EQ(h.find<GameManager_ZAP>().curLevelManager->object().name(), "Level_" + std::to_string(n - 1));
   EXPECT_TRUE(h.log.contains(LogLevel::Error, "获取关卡ID失败: simulated preference failure"));
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/scenario.h"
+#include "game/gameplay/level_manager.h"
 #include "game_harness.h"
 
 namespace {
@@ -33,22 +34,35 @@ std::vector<Played> autoplay(const std::string& script, std::string& output) {
   return played;
 }
 
+// Standing roles per level, from the levels' role lists.
+std::vector<int> rolesPerLevel() {
+  game::testing::GameHarness h;
+  h.loadLevelScene();
+  std::vector<int> out;
+  engine::Transform& root = h.at("/LevelRoot").transform();
+  for (int i = 0; i < root.childCount(); ++i)
+    out.push_back(static_cast<int>(root.child(i)->object().getComponent<game::LevelManager>()->roles.size()));
+  return out;
+}
+
 TEST(GameplayAutoplay, FromAFreshStoreEveryLevelIsWonWithChainReactionsOnTheWay) {
   std::string output;
   auto played = autoplay("boot\nautoplay\n", output);
-  ASSERT_EQ(played.size(), 20u) << output;
+  const std::vector<int> roles = rolesPerLevel();
+  ASSERT_GE(roles.size(), 20u);
+  ASSERT_EQ(played.size(), roles.size()) << output;
   int chains = 0;
-  // Standing roles per level, from the levels' role lists.
-  const int roles[] = {1, 2, 3, 2, 3, 2, 2, 3, 3, 4, 3, 2, 3, 3, 2, 3, 4, 2, 4, 2};
-  for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(played[i].level, i + 1);
+  for (std::size_t i = 0; i < roles.size(); ++i) {
+    EXPECT_EQ(played[i].level, static_cast<int>(i) + 1);
     EXPECT_TRUE(played[i].won) << "level " << i + 1;
     EXPECT_GE(played[i].punches, 1);
     if (played[i].punches < roles[i]) ++chains;
   }
   // Behind their doors the last roles can only be reached once the button has been punched.
-  EXPECT_GE(played[6].punches, 3);
-  EXPECT_GE(played[17].punches, 3);
+  for (int doorLevel : {7, 18, 22})
+    if (doorLevel <= static_cast<int>(played.size())) {
+      EXPECT_GE(played[doorLevel - 1].punches, 3) << doorLevel;
+    }
   EXPECT_GE(chains, 3) << "one punch should clear more than one role in several levels\n" << output;
   EXPECT_NE(output.find("发生碰撞"), std::string::npos);
 }

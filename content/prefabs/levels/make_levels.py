@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the role rig, the wooden box, the hit effects and the 20 level prefabs.
+"""Writes the role rig, the wooden box, the hit effects and the level prefabs.
 
-The JSON files beside this script are its output and are committed; edit the tables here and
-run it again (python3 content/prefabs/levels/make_levels.py) rather than editing them by hand.
+Levels 1-20 are made here; later ones in the modules beside it (levels_kitchen_and_site.py, ...),
+each with a levels() function and a STAGE_OF table of its own. The JSON files beside this script
+are its output and are committed; edit the tables and run it again
+(python3 content/prefabs/levels/make_levels.py) rather than editing them by hand.
 """
 import json
 import math
@@ -175,20 +177,23 @@ def solid(name, pos, size, colour, tag=None, rotation=None, extra=None):
     return o
 
 
-# Every five levels share a stage: a sky, a floor pattern and a set of scenery (tools/gen_meshes.py).
+# Each level stands on a stage: a sky, a floor pattern and a set of scenery (tools/gen_meshes.py).
+# Levels 1-20 take five levels a stage in turn; the level modules add their own levels' stages.
 STAGES = ["park", "gym", "city", "beach"]
+STAGE_OF = {n: STAGES[(n - 1) // 5] for n in range(1, 21)}
 # The back of each set stops flying ragdolls: (centre, size) of its collider, or None.
 SET_BACKS = {"park": ([0, 0.5, 11.0], [16.5, 1.0, 0.1]), "gym": ([0, 1.6, 11.2], [16, 3.2, 0.3]),
-             "city": ([0, 3, 13.5], [16, 6, 2.5]), "beach": None}
+             "city": ([0, 3, 13.5], [16, 6, 2.5]), "beach": None,
+             "kitchen": ([0, 2.1, 10.95], [16, 4.2, 0.8]), "building_site": ([0, 1.2, 11.5], [16, 2.4, 0.1])}
 
 
 # The sun and the sky light a floor brightly: its pattern is toned down to stay readable.
 FLOOR_TINT = {"park": [0.7, 0.72, 0.7, 1], "gym": [0.74, 0.7, 0.68, 1], "city": [0.66, 0.66, 0.68, 1],
-              "beach": [0.64, 0.62, 0.58, 1]}
+              "beach": [0.64, 0.62, 0.58, 1], "kitchen": [0.72, 0.7, 0.68, 1], "building_site": [0.72, 0.7, 0.66, 1]}
 
 
 def stage_of(n):
-    return STAGES[(n - 1) // 5 % len(STAGES)]
+    return STAGE_OF[n]
 
 
 def ground(stage):
@@ -434,14 +439,26 @@ def levels():
     return L
 
 
+def all_levels():
+    # Imported here, not at the top: the modules build their levels with this file's helpers.
+    import levels_kitchen_and_site
+    out = levels()
+    for module in (levels_kitchen_and_site,):
+        STAGE_OF.update(module.STAGE_OF)
+        out.update(module.levels())
+    return dict(sorted(out.items()))
+
+
 def main():
     for name, trousers in ROLE_LOOKS.items():
         write(os.path.join(PREFABS, f"{name}.json"), role_rig(name, trousers))
     write(os.path.join(PREFABS, "box.json"), wooden_box())
     effects()
-    for n, lv in levels().items():
+    for n, lv in all_levels().items():
         write(os.path.join(HERE, f"level_{n:02d}.json"), lv)
 
 
 if __name__ == "__main__":
-    main()
+    # Run as the module the level modules import, so that there is one STAGE_OF.
+    import make_levels
+    make_levels.main()
