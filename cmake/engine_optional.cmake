@@ -1,6 +1,6 @@
 # The engine subsystems above the ground floor. Each hangs off core only, but for the layers
 # that join the renderer to what it draws.
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+include(${CMAKE_CURRENT_LIST_DIR}/bullet.cmake)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
@@ -12,10 +12,7 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 
 ka_engine_library(audio DEPS core LIBS PkgConfig::OPENAL PkgConfig::VORBISFILE)
-ka_engine_library(physics DEPS core LIBS PkgConfig::BULLET)
-# The solver's own passes over its rows must give Bullet's numbers to the last bit: no fused
-# multiply-adds where Bullet's code has none.
-target_compile_options(engine_physics PRIVATE -ffp-contract=off)
+ka_engine_library(physics DEPS core LIBS ka_bullet)
 ka_engine_library(animation DEPS core)
 ka_engine_library(ui DEPS core)
 # The JNI host is its own library (cmake/jni.cmake): it needs a JDK's headers.

@@ -1,0 +1,69 @@
+# Bullet, built here from Debian's source package of the version the engine's solver passes were
+# written against, with the project's own float flags: the same code and the same floats on every
+# architecture and compiler (Debian's arm64 library is built with fused multiply-adds, its x86-64
+# one is not). scripts/setup fetches the package into KA_BULLET_SOURCE; nothing else of Bullet is
+# linked.
+set(KA_BULLET_VERSION "3.24")
+set(KA_BULLET_DEBIAN_VERSION "3.24+dfsg-2")
+set(ka_bullet_orig "bullet_3.24+dfsg.orig.tar.xz")
+set(ka_bullet_orig_sha256 "43c1edae2024ba18bb5d7bfd3bb2394b066a79151a29789504a2d8efcdc333d7")
+set(ka_bullet_dsc "bullet_${KA_BULLET_DEBIAN_VERSION}.dsc")
+set(ka_bullet_dsc_sha256 "ce142e57647b58d72a976d5dd1612da8e305fe7374a356db474c21af271498c3")
+
+if(DEFINED ENV{KA_BULLET_SOURCE})
+  set(ka_bullet_default "$ENV{KA_BULLET_SOURCE}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(ka_bullet_default "$ENV{XDG_CACHE_HOME}/knockabout/bullet-${KA_BULLET_DEBIAN_VERSION}")
+else()
+  set(ka_bullet_default "$ENV{HOME}/.cache/knockabout/bullet-${KA_BULLET_DEBIAN_VERSION}")
+endif()
+set(KA_BULLET_SOURCE "${ka_bullet_default}" CACHE PATH
+    "Folder holding Debian's source package of Bullet (scripts/setup fetches it)")
+
+function(ka_bullet_check file expected)
+  set(path "${KA_BULLET_SOURCE}/${file}")
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "Bullet ${KA_BULLET_DEBIAN_VERSION}: ${path} is missing; run scripts/setup to fetch Debian's source package")
+  endif()
+  file(SHA256 "${path}" actual)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "Bullet ${KA_BULLET_DEBIAN_VERSION}: ${path} has sha256 ${actual}, expected ${expected}")
+  endif()
+endfunction()
+ka_bullet_check(${ka_bullet_dsc} ${ka_bullet_dsc_sha256})
+ka_bullet_check(${ka_bullet_orig} ${ka_bullet_orig_sha256})
+
+# Unpacked into the build tree from the checked tarball, once per checksum. Debian's patches touch
+# only Bullet's own build files and extras, none of the three libraries' sources.
+set(ka_bullet_unpacked "${CMAKE_BINARY_DIR}/bullet-src")
+set(ka_bullet_stamp "${ka_bullet_unpacked}/.unpacked-${ka_bullet_orig_sha256}")
+if(NOT EXISTS "${ka_bullet_stamp}")
+  file(REMOVE_RECURSE "${ka_bullet_unpacked}")
+  file(ARCHIVE_EXTRACT INPUT "${KA_BULLET_SOURCE}/${ka_bullet_orig}" DESTINATION "${ka_bullet_unpacked}"
+       PATTERNS "bullet3-${KA_BULLET_VERSION}/VERSION" "bullet3-${KA_BULLET_VERSION}/src/LinearMath"
+                "bullet3-${KA_BULLET_VERSION}/src/BulletCollision" "bullet3-${KA_BULLET_VERSION}/src/BulletDynamics"
+                "bullet3-${KA_BULLET_VERSION}/src/btBullet*.h")
+  file(TOUCH "${ka_bullet_stamp}")
+endif()
+set(ka_bullet_root "${ka_bullet_unpacked}/bullet3-${KA_BULLET_VERSION}")
+file(STRINGS "${ka_bullet_root}/VERSION" ka_bullet_found_version LIMIT_COUNT 1)
+if(NOT ka_bullet_found_version STREQUAL KA_BULLET_VERSION)
+  message(FATAL_ERROR "Bullet: the source in ${ka_bullet_root} is version '${ka_bullet_found_version}', expected ${KA_BULLET_VERSION}")
+endif()
+
+# The three libraries the engine uses, each from every source file of its folder (as Bullet's own
+# lists have them), without warnings: the code is Bullet's, not ours to mend.
+function(ka_bullet_library name)
+  file(GLOB_RECURSE srcs "${ka_bullet_root}/src/${name}/*.cpp")
+  add_library(bullet_${name} STATIC ${srcs})
+  target_include_directories(bullet_${name} SYSTEM PUBLIC "${ka_bullet_root}/src")
+  target_compile_options(bullet_${name} PRIVATE -w)
+  foreach(dep IN LISTS ARGN)
+    target_link_libraries(bullet_${name} PUBLIC bullet_${dep})
+  endforeach()
+endfunction()
+ka_bullet_library(LinearMath)
+ka_bullet_library(BulletCollision LinearMath)
+ka_bullet_library(BulletDynamics BulletCollision)
+add_library(ka_bullet INTERFACE)
+target_link_libraries(ka_bullet INTERFACE bullet_BulletDynamics)
