@@ -448,9 +448,10 @@ def sky_dome():
         rows.append(row)
     for r in range(rings):
         for s in range(segments):
+            # Wound to face inwards: the camera is inside, and outward faces are culled.
             a, b, c, d = rows[r][s], rows[r][s + 1], rows[r + 1][s + 1], rows[r + 1][s]
-            m.tri(a, b, d)
-            m.tri(b, c, d)
+            m.tri(a, d, b)
+            m.tri(b, d, c)
     return m
 
 

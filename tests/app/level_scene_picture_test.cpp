@@ -152,6 +152,42 @@ TEST_F(LevelScenePicture, InALevelTheRolesStandOutFromTheBackground) {
   EXPECT_GT(roles, 0);
 }
 
+// The sky is drawn, as a gradient, on every level that has one: hidden, its pixels change to the
+// camera's plain background; shown again, they come back.
+TEST_F(LevelScenePicture, TheSkysPixelsFollowTheSkyObject) {
+  press("/Canvas/LevelPage/Scroll/Content/LevelItem");
+  game.seconds(0.2);
+  engine::Transform& levels = game.at("/LevelRoot").transform();
+  for (engine::Transform* t : levels.children()) t->object().setActive(false);
+  int skies = 0;
+  for (engine::Transform* t : levels.children()) {
+    engine::SceneObject& level = t->object();
+    engine::Transform* sky = level.transform().find("Sky");
+    if (!sky) continue;
+    ++skies;
+    SCOPED_TRACE(level.name());
+    level.setActive(true);
+    Image shown = draw();
+    sky->object().setActive(false);
+    Image hidden = draw();
+    sky->object().setActive(true);
+    // Where the sky showed: the pixels that changed. Its colour runs from the horizon up.
+    int changed = 0, lowest = 255, highest = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (difference(pixel(shown, x, y), pixel(hidden, x, y)) > 30) {
+          ++changed;
+          lowest = std::min(lowest, static_cast<int>(pixel(shown, x, y).r));
+          highest = std::max(highest, static_cast<int>(pixel(shown, x, y).r));
+        }
+    EXPECT_GT(changed, kW * kH / 100) << "the sky shows behind the set";
+    EXPECT_GT(highest - lowest, 15) << "a gradient, not one colour";
+    EXPECT_EQ(changedPixels(shown, draw(), {0, 0, kW, kH}), 0) << "shown again, the sky is back";
+    level.setActive(false);
+  }
+  EXPECT_GT(skies, 0);
+}
+
 TEST_F(LevelScenePicture, TheSettingsPanelsSwitchSpritesFollowTheSwitches) {
   press("/Canvas/LevelPage/BtnSetting");
   ASSERT_TRUE(game.at("/Canvas/SettingPanel").activeInHierarchy());
