@@ -21,9 +21,18 @@ bool onScreen(engine::Engine& e, engine::Vec3 p) {
 }  // namespace
 
 std::optional<engine::Vec2> aimAt(engine::Engine& e, game::GameManager_ZAP& gm, engine::SceneObject& target, bool isRole) {
+  std::vector<engine::Vec2> points = aimPoints(e, gm, target, isRole, 1);
+  if (points.empty()) return std::nullopt;
+  return points.front();
+}
+
+std::vector<engine::Vec2> aimPoints(engine::Engine& e, game::GameManager_ZAP& gm, engine::SceneObject& target,
+                                    bool isRole, std::size_t most) {
+  std::vector<engine::Vec2> points;
   engine::Camera* cam = engine::Camera::main(e);
-  if (!cam || !target.activeInHierarchy()) return std::nullopt;
+  if (!cam || !target.activeInHierarchy()) return points;
   for (engine::Collider* c : target.getComponentsInChildren<engine::Collider>()) {
+    if (points.size() >= most) break;
     if (!c->enabled()) continue;
     engine::Vec3 centre = c->bounds().center;
     engine::Vec3 screen = cam->worldToScreenPoint(centre);
@@ -33,9 +42,9 @@ std::optional<engine::Vec2> aimAt(engine::Engine& e, game::GameManager_ZAP& gm, 
     if (!hit || !hit->collider) continue;
     engine::SceneObject& struck = hit->collider->object();
     bool reaches = isRole ? struck.getComponentInParent<game::Role>() == target.getComponent<game::Role>() : &struck == &target;
-    if (reaches) return at;
+    if (reaches) points.push_back(at);
   }
-  return std::nullopt;
+  return points;
 }
 
 std::optional<engine::Vec2> nextPunchTarget(engine::Engine& e, game::GameManager_ZAP& gm) {

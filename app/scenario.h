@@ -127,6 +127,7 @@ void addHostCommands(CommandTable& t);     // host, set, callback
 void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats
 void addAutoplayCommands(CommandTable& t);  // autoplay
+void addLevelCurveCommands(CommandTable& t);  // level-curve
 void addNetCommands(CommandTable& t);       // serve, downloads, until-downloaded
 void addReplayCommands(CommandTable& t);    // record, resize, post, step, digest
 void addClockCommands(CommandTable& t);     // today

@@ -373,6 +373,7 @@ CommandTable allScenarioCommands() {
   addPhysicsCommands(table);
   addRenderCommands(table);
   addAutoplayCommands(table);
+  addLevelCurveCommands(table);
   addReplayCommands(table);
   addClockCommands(table);
   addNetCommands(table);
