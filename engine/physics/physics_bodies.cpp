@@ -1,12 +1,12 @@
 // Body creation, destruction and the operations on one body.
-#include <cassert>
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/ccd_tuning.h"
-#include "engine/physics/physics_world.h"
+#include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/physics_world_impl.h"
+#include "engine/physics/physics_world.h"
+#include "engine/scene/engine_assert.h"
 
 namespace engine {
 
@@ -64,6 +64,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
   r->useGravity = def.useGravity;
   r->layer = def.layer;
   r->userData = def.userData;
+  r->name = def.name;
 
   btTransform com = toBt(def.position, def.rotation) * r->shapes.localCom;
   r->motion = std::make_unique<BodyMotionState>(com, &w.moved, r->id);
@@ -112,9 +113,11 @@ bool PhysicsWorld::destroyBody(BodyId id) {
   w.world->removeRigidBody(r->rb.get());
   w.contacts.forgetBody(id.index1);
   Slot<BodyRecord>& slot = w.bodies[id.index1 - 1];
+  slot.lastName = std::move(r->name);
   slot.record.reset();
   if (++slot.generation == 0) slot.generation = 1;
   w.freeBodies.push_back(id.index1);
+  ENGINE_ASSERT(w.liveBodies > 0, "the live body count matches the bodies made and destroyed");
   --w.liveBodies;
   return true;
 }

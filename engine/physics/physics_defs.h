@@ -3,6 +3,7 @@
 // meant to be written with designated initialisers:
 //   world.createBody({.position = {0, 2, 0}, .mass = 0.3f, .shapes = {ShapeDef::sphere(0.5f)}});
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math/quat.h"
@@ -84,6 +85,8 @@ struct BodyDef {
   uint64_t userData = 0;
   bool collisionEnabled = true;
   std::vector<ShapeDef> shapes;
+  // Who the body is for ("/LevelRoot/Level_1/Bob_1/Hips"): what a stale handle's error names.
+  std::string name{};
 };
 
 // Bullet damping that loses velocity like a drag coefficient d does, which scales velocity by

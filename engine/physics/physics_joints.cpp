@@ -122,8 +122,7 @@ bool PhysicsWorld::destroyJoint(JointId id) {
 }
 
 float PhysicsWorld::jointGap(JointId id) const {
-  const JointRecord* j = impl_->find(id);
-  assert(j && "stale or null JointId");
+  const JointRecord* j = impl_->expect(id);
   if (!j) return 0;
   btTransform a, b;
   if (auto* hinge = dynamic_cast<const btHingeConstraint*>(j->constraint.get())) {

@@ -47,6 +47,7 @@ struct PhysicsSystem::Side {
 };
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
+  world_.setMisuseReporter([this](const std::string& what) { engine_.log().error(what); });
   bodies_.reserve(64);
   colliders_.reserve(64);
   dirtyBodies_.reserve(64);
@@ -274,7 +275,8 @@ void PhysicsSystem::buildBody(Rigidbody& rb) {
               .useGravity = rb.useGravity_,
               .layer = rb.object().layer(),
               .userData = userDataFor(rb),
-              .shapes = {}};
+              .shapes = {},
+              .name = rb.object().path()};
   def.shapes.reserve(l.shapes.size());
   for (auto& ref : l.shapes) {
     Collider& c = *ref.get();
@@ -325,7 +327,8 @@ void PhysicsSystem::buildStatic(Collider& c) {
               .mass = 0,
               .layer = c.object().layer(),
               .userData = userDataFor(c),
-              .shapes = {c.localShape()}};
+              .shapes = {c.localShape()},
+              .name = c.object().path()};
   l.staticBody = world_.createBody(def);
   l.lastPosition = def.position;
   l.lastRotation = def.rotation;

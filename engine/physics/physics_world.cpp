@@ -34,11 +34,36 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphas
   return o0->checkCollideWith(o1) && o1->checkCollideWith(o0);
 }
 
+namespace {
+template <typename Record, typename Id>
+void reportStale(const std::function<void(const std::string&)>& misuse, std::vector<Slot<Record>>& slots, Id id,
+                 const char* kind) {
+  if (!misuse) return;
+  if (id.index1 == 0 || id.index1 > slots.size()) {
+    misuse(std::string("physics: an operation was given a ") + (id.index1 == 0 ? "null " : "bad ") + kind + " handle");
+    return;
+  }
+  Slot<Record>& s = slots[id.index1 - 1];
+  if (s.reportedGeneration == id.generation) return;
+  s.reportedGeneration = id.generation;
+  const std::string& name = s.generation == id.generation + 1 ? s.lastName : std::string();
+  misuse(std::string("physics: a stale ") + kind + " handle was used (" + (name.empty() ? "destroyed" : name + ", destroyed") + ")");
+}
+}  // namespace
+
 BodyRecord* PhysicsWorld::Impl::expect(BodyId id) const {
   BodyRecord* r = find(id);
-  assert(r && "stale or null BodyId");
+  if (!r) reportStale(misuse, const_cast<std::vector<Slot<BodyRecord>>&>(bodies), id, "body");
   return r;
 }
+
+const JointRecord* PhysicsWorld::Impl::expect(JointId id) const {
+  const JointRecord* j = find(id);
+  if (!j) reportStale(misuse, const_cast<std::vector<Slot<JointRecord>>&>(joints), id, "joint");
+  return j;
+}
+
+void PhysicsWorld::setMisuseReporter(std::function<void(const std::string&)> report) { impl_->misuse = std::move(report); }
 
 void PhysicsWorld::Impl::addToWorld(BodyRecord& r) {
   int group = 0;

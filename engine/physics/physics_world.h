@@ -11,8 +11,10 @@
 // asserts in debug builds and does nothing in release builds); bad definitions and arguments
 // that may come from content throw std::invalid_argument.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/math/quat.h"
@@ -44,6 +46,9 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   // --- World -------------------------------------------------------------------------------
+  // Told, once per stale handle, when an operation is given a handle of a body or joint that is
+  // gone (the operation then does nothing): the misuse is the caller's, not the world's.
+  void setMisuseReporter(std::function<void(const std::string&)> report);
   void setGravity(Vec3 gravity);
   Vec3 gravity() const;
   void setSolverIterations(int iterations);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/engine.h"
+#include "engine/scene/engine_assert.h"
 
 namespace engine {
 
@@ -109,6 +110,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
 }
 
 void Scheduler::resume(RoutineState& s) {
+  ENGINE_ASSERT(!s.finished && s.root, "a finished routine is never resumed");
   s.wait = WaitKind::Running;
   s.running = true;
   auto step = [&] {

@@ -3,7 +3,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/physics/internal/body_shapes.h"
@@ -45,6 +47,7 @@ struct BodyRecord {
   bool ccd = false;
   bool useGravity = true;
   int layer = 0;
+  std::string name;
   uint64_t userData = 0;
 
   btVector3 pendingForce{0, 0, 0};

@@ -2,7 +2,9 @@
 // The world's state. Internal to engine/physics: the public header stays free of Bullet.
 #include <btBulletDynamicsCommon.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/physics/internal/body_record.h"
@@ -34,6 +36,9 @@ template <typename T>
 struct Slot {
   uint32_t generation = 1;
   std::unique_ptr<T> record;
+  // The last record's name, kept when it goes, and the generation whose stale use was reported.
+  std::string lastName;
+  uint32_t reportedGeneration = 0;
 };
 
 struct PhysicsWorld::Impl {
@@ -71,8 +76,11 @@ struct PhysicsWorld::Impl {
     const Slot<JointRecord>& s = joints[id.index1 - 1];
     return s.generation == id.generation ? s.record.get() : nullptr;
   }
-  // A body for an operation: a stale id is a programming error.
+  // A body for an operation. A stale or null id is a misuse by the caller: the operation does
+  // nothing, and the first use of each stale id is reported with the name of what it was.
   BodyRecord* expect(BodyId id) const;
+  const JointRecord* expect(JointId id) const;
+  std::function<void(const std::string&)> misuse;
 
   // (Re-)enters the body into Bullet's world with the group and mask of its layer, or with none
   // while its collision is off. Bullet decides a body's kind and pairs at add time, so every
