@@ -69,7 +69,9 @@ class ScenarioSession {
   PlayTally& tally() { return tally_; }
   // Runs frames of dt until at least `seconds` have passed (or exactly n frames).
   void runFrames(int n, double dt);
+  // In the background no frame runs: the seconds are wall time gone by, for `foreground` to tell.
   void runSeconds(double seconds, double dt);
+  double takeSecondsAway();
   // The object at an absolute path, or a ScenarioError; "/A/B[2]" is the third B below A.
   engine::SceneObject& objectAt(const std::string& path);
   // The first component of a registered type name (active or not unless activeOnly).
@@ -93,6 +95,7 @@ class ScenarioSession {
   std::unique_ptr<engine::LogSink> sink_;
   std::unique_ptr<game::GameRun> run_;
   PlayTally tally_;
+  double secondsAway_ = 0;
   std::map<std::type_index, std::shared_ptr<void>> extensions_;
 };
 
@@ -131,6 +134,7 @@ void addLevelCurveCommands(CommandTable& t);  // level-curve
 void addNetCommands(CommandTable& t);       // serve, downloads, until-downloaded
 void addReplayCommands(CommandTable& t);    // record, resize, post, step, digest
 void addClockCommands(CommandTable& t);     // today
+void addLifecycleCommands(CommandTable& t);  // background, foreground, low-memory
 void addContentCommands(CommandTable& t);   // slider, loads, until-loaded, content, hold-load, release-load, textures
 // Writes the last frame into the options' screenshot file, when they name one.
 void writeFinalScreenshot(ScenarioSession& s);

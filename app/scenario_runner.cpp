@@ -190,12 +190,22 @@ void ScenarioSession::runFrames(int n, double dt) {
 }
 
 void ScenarioSession::runSeconds(double seconds, double dt) {
+  if (engine().inBackground()) {
+    secondsAway_ += seconds;
+    return;
+  }
   double t = 0;
   while (t + 1e-9 < seconds) {
     engine().frame(dt);
     tally_.afterFrame(engine());
     t += dt;
   }
+}
+
+double ScenarioSession::takeSecondsAway() {
+  double away = secondsAway_;
+  secondsAway_ = 0;
+  return away;
 }
 
 engine::SceneObject& ScenarioSession::objectAt(const std::string& path) {
@@ -378,6 +388,7 @@ CommandTable allScenarioCommands() {
   addClockCommands(table);
   addNetCommands(table);
   addContentCommands(table);
+  addLifecycleCommands(table);
   return table;
 }
 

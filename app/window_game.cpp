@@ -25,6 +25,12 @@ namespace {
 constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kFrameSeconds = 1.0 / 60;
 
+std::function<double()> sdlClock() {
+  return [frequency = static_cast<double>(SDL_GetPerformanceFrequency())] {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+  };
+}
+
 bool contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 }  // namespace
@@ -58,7 +64,9 @@ bool displayAvailable(std::string& why) {
 }
 
 WindowGame::WindowGame(engine::GlContext& context, const WindowGameOptions& options)
-    : context_(context), options_(options) {
+    : context_(context),
+      options_(options),
+      frameClock_(options.clock ? options.clock : sdlClock(), kFrameSeconds, kMaxFrameSeconds) {
   // The mouse is our first finger by our own mapping; SDL's own mouse-to-touch and
   // touch-to-mouse copies are filtered out in handleEvent, so a tap counts once.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -164,9 +172,21 @@ void WindowGame::handleEvent(const SDL_Event& ev) {
   engine::Vec2 p;
   switch (ev.type) {
     case SDL_QUIT: quit_ = true; break;
+    // A phone's app going away and coming back; a desktop window minimised or hidden.
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: goToBackground(); break;
+    case SDL_APP_DIDENTERFOREGROUND: comeToForeground(); break;
+    case SDL_APP_LOWMEMORY: engine().lowMemory(); break;
     case SDL_WINDOWEVENT:
-      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) touches_.cancelAll();
-      if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: touches_.cancelAll(); break;
+        case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: goToBackground(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: comeToForeground(); break;
+        default: break;
+      }
       break;
     case SDL_KEYDOWN:
       if (ev.key.repeat) break;
@@ -246,10 +266,25 @@ void WindowGame::feedTouches() {
   }
 }
 
+void WindowGame::goToBackground() {
+  if (engine().inBackground()) return;
+  // A finger held as the app goes is gone for good: the game hears it canceled on return.
+  touches_.cancelAll();
+  engine().enterBackground();
+  frameClock_.pause();
+}
+
+void WindowGame::comeToForeground() {
+  if (!engine().inBackground()) return;
+  engine().enterForeground();
+  frameClock_.resume();
+}
+
 bool WindowGame::step(double dt) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) handleEvent(ev);
   if (quit_) return false;
+  if (engine().inBackground()) return true;
   layoutScreen();
   firstTouch_.reset();
   delivered_.clear();
@@ -298,21 +333,26 @@ void WindowGame::toggleFullscreen() {
   if (windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(w, windowedWidth_, windowedHeight_);
 }
 
+bool WindowGame::tick() {
+  if (!engine().inBackground()) return step(frameClock_.nextFrame());
+  // Nothing to draw and no time to count: sleep until the system has something to say.
+  // A run told to end by itself still wakes once a second to see whether its time is up.
+  SDL_Event ev;
+  bool got = options_.quitAfterSeconds > 0 ? SDL_WaitEventTimeout(&ev, 1000) : SDL_WaitEvent(&ev);
+  if (got) handleEvent(ev);
+  return !quit_;
+}
+
 int WindowGame::run() {
-  Uint64 frequency = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  double elapsed = 0, dt = kFrameSeconds;
+  double started = frameClock_.now();
   while (true) {
-    Uint64 start = SDL_GetPerformanceCounter();
-    if (!step(dt)) break;
+    double start = frameClock_.now();
+    bool drew = !engine().inBackground();
+    if (!tick()) break;
     // Without vsync (some X servers) the loop would spin: hold it near 60 frames a second.
-    double busy = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-    if (busy < kFrameSeconds - 0.002) SDL_Delay(static_cast<Uint32>((kFrameSeconds - busy) * 1000));
-    Uint64 now = SDL_GetPerformanceCounter();
-    dt = std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
-    last = now;
-    elapsed += dt;
-    if (options_.quitAfterSeconds > 0 && elapsed >= options_.quitAfterSeconds) break;
+    double busy = frameClock_.now() - start;
+    if (drew && busy < kFrameSeconds - 0.002) SDL_Delay(static_cast<Uint32>((kFrameSeconds - busy) * 1000));
+    if (options_.quitAfterSeconds > 0 && frameClock_.now() - started >= options_.quitAfterSeconds) break;
   }
   if (options_.screenshotOnQuit) {
     view_->render(engine());

@@ -6,6 +6,7 @@
 // Escape is the phone's back key, closing the window quits.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "engine/host/desktop_host.h"
 #include "engine/log/log.h"
 #include "engine/scene/engine.h"
+#include "engine/time/frame_clock.h"
 #include "game/game_run.h"
 
 union SDL_Event;
@@ -43,6 +45,8 @@ struct WindowGameOptions {
   std::optional<std::uint32_t> seed;  // the shared random's seed; one from the system's entropy without
   // The console shows log lines from this level up, and a closing summary.
   engine::LogLevel printLevel = engine::LogLevel::Info;
+  // Seconds of real time, for frame times (tests give their own); SDL's counter without.
+  std::function<double()> clock{};
 };
 
 // Whether SDL can open a real window here; `why` says what is missing when it cannot.
@@ -61,7 +65,10 @@ class WindowGame {
   // One pass of the loop: the window's events, the engine's frame of dt, drawing, the swap.
   // False once the player has quit.
   bool step(double dt);
-  // Steps with real frame times until the player quits; the process exit code.
+  // One pass of run's loop: a step with the frame clock's time, or, while the app is in the
+  // background, the wait for the next event (no frame, no drawing). False once the player has quit.
+  bool tick();
+  // Ticks until the player quits, held near 60 frames a second; the process exit code.
   int run();
 
   void handleEvent(const SDL_Event& event);
@@ -88,6 +95,9 @@ class WindowGame {
   void toggleFullscreen();
   void startRecord(std::uint32_t seed);
   void queueTouch(const engine::Touch& touch);
+  // The app goes away (background, minimised, hidden) and comes back.
+  void goToBackground();
+  void comeToForeground();
 
   engine::GlContext& context_;
   WindowGameOptions options_;
@@ -95,6 +105,7 @@ class WindowGame {
   PlayTally tally_;
   std::unique_ptr<game::GameRun> run_;
   std::unique_ptr<GameView> view_;
+  engine::FrameClock frameClock_;
   TouchTracker touches_;
   std::vector<engine::Touch> frameTouches_;
   std::vector<int> gameFingers_;  // fingers whose Began the game has seen

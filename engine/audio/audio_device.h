@@ -43,6 +43,11 @@ class AudioDevice {
   // Called once per frame with the frame's scaled game time.
   virtual void advance(double seconds) = 0;
 
+  // The app went to the background: an output that mixes on its own goes silent, voices kept
+  // as they are, until resumeOutput. A device that sounds only when advanced has nothing to do.
+  virtual void pauseOutput() {}
+  virtual void resumeOutput() {}
+
   virtual std::string_view name() const = 0;
 };
 

@@ -55,6 +55,7 @@ void installAudio(Engine& engine) {
     return std::shared_ptr<void>(loadAudioClipFromContent(files, file, name));
   };
   engine.content().addKind<AudioClip>("audio", decode);
+  engine.content().markReloadable<AudioClip>();
   engine.content().addNamedAssets<AudioClip>("audio", {".wav", ".ogg"}, decode);
 }
 

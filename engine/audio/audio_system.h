@@ -28,6 +28,8 @@ class AudioSystem final : public EngineSystem {
   const std::vector<AudioSource*>& sources() const { return sources_; }
 
   void onFrameEnd() override;
+  void onPause() override { device_->pauseOutput(); }
+  void onResume() override { device_->resumeOutput(); }
 
  private:
   friend class AudioSource;

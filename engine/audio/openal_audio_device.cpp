@@ -42,6 +42,10 @@ std::unique_ptr<OpenALAudioDevice> OpenALAudioDevice::openOutput(const std::opti
   const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
   d->context_ = alcCreateContext(d->device_, attributes);
   if (!d->context_) throw std::runtime_error("cannot create an OpenAL context on the audio output");
+  if (alcIsExtensionPresent(d->device_, "ALC_SOFT_pause_device")) {
+    d->pauseDevice_ = reinterpret_cast<PauseDevice>(alcGetProcAddress(d->device_, "alcDevicePauseSOFT"));
+    d->resumeDevice_ = reinterpret_cast<PauseDevice>(alcGetProcAddress(d->device_, "alcDeviceResumeSOFT"));
+  }
   return d;
 }
 
@@ -269,6 +273,16 @@ void OpenALAudioDevice::captureFailed(const std::exception& e) {
   // The game goes on without the capture; the file keeps what was flushed before.
   if (log_) log_->errorf("Audio: {}; capture stopped", e.what());
   capture_.reset();
+}
+
+// OpenAL Soft has had ALC_SOFT_pause_device since 1.16: the mixer stops and every source stays
+// where it is.
+void OpenALAudioDevice::pauseOutput() {
+  if (pauseDevice_) pauseDevice_(device_);
+}
+
+void OpenALAudioDevice::resumeOutput() {
+  if (resumeDevice_) resumeDevice_(device_);
 }
 
 }  // namespace engine

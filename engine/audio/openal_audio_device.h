@@ -47,6 +47,8 @@ class OpenALAudioDevice final : public AudioDevice {
   void stop(int voice) override;
   bool isPlaying(int voice) const override;
   void advance(double seconds) override;
+  void pauseOutput() override;
+  void resumeOutput() override;
   std::string_view name() const override { return loopback_ ? "OpenAL loopback" : "OpenAL"; }
 
   bool isLoopback() const { return loopback_; }
@@ -82,6 +84,8 @@ class OpenALAudioDevice final : public AudioDevice {
 
   bool loopback_ = false;
   RenderSamples renderSamples_ = nullptr;
+  using PauseDevice = void (*)(ALCdevice*);
+  PauseDevice pauseDevice_ = nullptr, resumeDevice_ = nullptr;  // ALC_SOFT_pause_device, when there
   std::unique_ptr<WavFileWriter> capture_;
   double pendingFrames_ = 0.0;  // the fraction of a frame not yet rendered
   std::uint64_t framesRendered_ = 0;

@@ -148,6 +148,24 @@ std::shared_ptr<Sprite> ContentStore::sprite(const std::string& name) {
   return cached<Sprite>(name, [&] { return Sprite::wholeTexture(texture(name)); });
 }
 
+std::size_t ContentStore::releaseUnused() {
+  std::size_t released = 0;
+  // A sprite holds its picture: once the sprite goes, the picture may be the cache's alone.
+  for (bool more = true; more;) {
+    more = false;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+      if (it->second.use_count() == 1 && reloadable_.count(it->first.first)) {
+        it = cache_.erase(it);
+        ++released;
+        more = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  return released;
+}
+
 const ContentCatalog& ContentStore::catalog() {
   if (!catalog_) {
     try {

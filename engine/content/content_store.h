@@ -64,6 +64,17 @@ class ContentStore {
     return std::static_pointer_cast<A>(slot);
   }
 
+  // Lets go of the reloadable assets that the by-name cache alone holds (a sprite no scene
+  // shows, a clip no source plays, a picture only such sprites had); each loads again when it is
+  // next named. How many assets went.
+  std::size_t releaseUnused();
+  // Kinds that are plain data read from the files, so that a copy loaded again is the same
+  // (pictures and sprites are; a mixer, whose volumes the game sets, is not).
+  template <typename A>
+  void markReloadable() {
+    reloadable_.insert(std::type_index(typeid(A)));
+  }
+
   // ---- kinds of asset (registered by the subsystems that decode them) ----
   using Decoder = std::function<std::shared_ptr<void>(const ContentFiles&, const std::string& file, const std::string& name)>;
   // A catalog kind ("audio") decoded into T on a worker.
@@ -181,6 +192,7 @@ class ContentStore {
   std::filesystem::path root_;
   ContentFiles files_;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
+  std::set<std::type_index> reloadable_{std::type_index(typeid(Texture)), std::type_index(typeid(Sprite))};
   std::map<std::string, Kind> kinds_;
   std::vector<NamedKind> named_;
   std::vector<NamedKind> ahead_;

@@ -608,6 +608,7 @@ void Engine::runStartsAndUpdates() {
 }
 
 void Engine::frame(double dt) {
+  if (background_) throw std::logic_error("a frame while the app is in the background");
   Engine* saved = currentEngine;
   currentEngine = this;
   inFrame_ = true;
@@ -645,6 +646,23 @@ void Engine::frame(double dt) {
   fixedUpdating_.compact();
   for (auto& s : systems_) guarded([&] { s->onFrameEnd(); });
   currentEngine = saved ? saved : this;
+}
+
+void Engine::enterBackground() {
+  if (background_) return;
+  background_ = true;
+  for (auto& s : systems_) guarded([&] { s->onPause(); });
+}
+
+void Engine::enterForeground() {
+  if (!background_) return;
+  background_ = false;
+  for (auto& s : systems_) guarded([&] { s->onResume(); });
+}
+
+void Engine::lowMemory() {
+  std::size_t released = content_->releaseUnused();
+  log_.warningf("low memory: {0} cached assets that nothing used were let go", released);
 }
 
 std::string Engine::describeNullReference(const NullReferenceError& e, const Component* who) const {

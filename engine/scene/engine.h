@@ -55,6 +55,9 @@ class EngineSystem {
   virtual void onFixedStep() {}
   virtual void onTweens() {}
   virtual void onFrameEnd() {}
+  // The app went to the background and came back (Engine::enterBackground).
+  virtual void onPause() {}
+  virtual void onResume() {}
 };
 
 struct EngineConfig {
@@ -148,7 +151,21 @@ class Engine {
   std::string scenePath(const std::string& name) const;
 
   // ---- frame ----
+  // Refused (std::logic_error) while the app is in the background.
   void frame(double dt);
+
+  // ---- the app's life on a phone ----
+  // The app went to the background (on a desktop: its window was minimised or hidden): the
+  // systems pause (audio goes silent) and no frame runs until enterForeground. Nothing of the
+  // run waits for its return: preferences are written through on every change already.
+  void enterBackground();
+  // Back from the background: everything goes on where it was. The time away is not the
+  // engine's: the caller hands the next frame a frame time of its own (FrameClock::resume).
+  void enterForeground();
+  bool inBackground() const { return background_; }
+  // The system is short of memory: the content store lets go of what it can load again (what
+  // nothing holds), and one log line says how much.
+  void lowMemory();
 
   // ---- subsystems ----
   template <typename T>
@@ -277,6 +294,7 @@ class Engine {
   std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
+  bool background_ = false;
   unsigned nextComponentSerial_ = 1;
   int callDepth_ = 0;  // engine-boundary calls running (guarded)
   bool saidFlushLimit_ = false;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "app_test_support.h"
 #include "engine/host/host_bridge.h"
@@ -38,6 +39,7 @@ class WindowGameTest : public ::testing::Test {
     options.run.contentRoot = KA_CONTENT_DIR;
     options.run.prefsFile = dir / "prefs.json";
     options.sound = false;
+    options.clock = [this] { return now; };
     game = std::make_unique<WindowGame>(*context, options);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
@@ -71,6 +73,18 @@ class WindowGameTest : public ::testing::Test {
     e.tfinger.y = y;
     SDL_PushEvent(&e);
   }
+  void windowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = SDL_GetWindowID(context->window());
+    SDL_PushEvent(&e);
+  }
+  void appEvent(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  }
   void key(SDL_Keycode k) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -87,6 +101,7 @@ class WindowGameTest : public ::testing::Test {
            std::to_string(static_cast<int>(t.position.y));
   }
 
+  double now = 0;  // the window's real time, in seconds
   fs::path dir;
   std::unique_ptr<engine::GlContext> context;
   std::unique_ptr<WindowGame> game;
@@ -200,6 +215,54 @@ TEST_F(WindowGameTest, AVideoStandInTakesTouchesFromTheGameAndItsCloseButtonEnds
   mouse(SDL_MOUSEBUTTONDOWN, 300, 500);
   EXPECT_EQ(stepAndSee(), "began@270,460") << "the game has its touches back";
   game->engine().log().removeSink(&log);
+}
+
+TEST_F(WindowGameTest, MinimisedOrSentAwayTheGameSleepsAndComesBackWithoutTheTimeAway) {
+  game->boot();
+  struct Case {
+    const char* how;
+    std::function<void()> away, back;
+  };
+  std::vector<Case> cases = {
+      {"minimised", [&] { windowEvent(SDL_WINDOWEVENT_MINIMIZED); }, [&] { windowEvent(SDL_WINDOWEVENT_RESTORED); }},
+      {"hidden", [&] { windowEvent(SDL_WINDOWEVENT_HIDDEN); }, [&] { windowEvent(SDL_WINDOWEVENT_SHOWN); }},
+      {"a phone's background", [&] { appEvent(SDL_APP_WILLENTERBACKGROUND); },
+       [&] { appEvent(SDL_APP_DIDENTERFOREGROUND); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    for (int i = 0; i < 10; ++i) {
+      now += 1.0 / 60;
+      ASSERT_TRUE(game->tick());
+    }
+    mouse(SDL_MOUSEBUTTONDOWN, 300, 500);
+    now += 1.0 / 60;
+    ASSERT_TRUE(game->tick());
+    const engine::Time& time = game->engine().time();
+    long frames = time.frameCount;
+    double realTime = time.unscaledTime;
+
+    c.away();
+    now += 1.0 / 60;
+    ASSERT_TRUE(game->tick());
+    EXPECT_TRUE(game->engine().inBackground());
+    EXPECT_EQ(time.frameCount, frames) << "no frame once the app has gone";
+    now += 600;
+    c.back();
+    ASSERT_TRUE(game->tick()) << "the wait ends with the event of the return";
+    EXPECT_FALSE(game->engine().inBackground());
+    EXPECT_EQ(time.frameCount, frames);
+
+    now += 0.5;  // however late the first frame after the return comes, it is one frame
+    ASSERT_TRUE(game->tick());
+    EXPECT_EQ(time.frameCount, frames + 1);
+    EXPECT_FLOAT_EQ(time.unscaledDeltaTime, 1.0f / 60);
+    EXPECT_DOUBLE_EQ(time.unscaledTime, realTime + 1.0 / 60) << "ten minutes away are not the game's";
+    engine::Input& in = game->engine().input();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).phase, engine::TouchPhase::Canceled) << "the finger held as the app went";
+    mouse(SDL_MOUSEBUTTONUP, 300, 500);
+  }
 }
 
 TEST_F(WindowGameTest, F12WritesAScreenshotIntoThePicturesFolderAndClosingQuits) {

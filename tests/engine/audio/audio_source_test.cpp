@@ -47,12 +47,15 @@ class RecordingDevice final : public AudioDevice {
   void stop(int v) override { at(v).playing = at(v).paused = false; }
   bool isPlaying(int v) const override { return voices.count(v) && voices.at(v).playing && !voices.at(v).paused; }
   void advance(double seconds) override { advanced += seconds; }
+  void pauseOutput() override { outputPaused = true; }
+  void resumeOutput() override { outputPaused = false; }
   std::string_view name() const override { return "Recording"; }
 
   Voice& at(int v) { return voices.at(v); }
   std::map<int, Voice> voices;
   int next = 0;
   double advanced = 0;
+  bool outputPaused = false;
 };
 
 // A clip of exactly `seconds` (frames at 1000 Hz), so frame sums land on its end.
@@ -140,6 +143,21 @@ TEST_F(AudioSourceTest, PauseHoldsThePositionAndResumeGoesOnFromIt) {
   EXPECT_EQ(s.time(), 0.0);
   s.pause();  // only a playing sound pauses
   EXPECT_EQ(s.state(), AudioSource::State::Stopped);
+}
+
+TEST_F(AudioSourceTest, InTheBackgroundTheOutputIsSilentAndEverySoundWaitsWhereItWas) {
+  AudioSource& s = makeSource(clipOf(1.0));
+  s.play();
+  frames(8);
+  e.enterBackground();
+  EXPECT_TRUE(device->outputPaused);
+  EXPECT_THROW(e.frame(kDt), std::logic_error) << "no frame runs in the background";
+  e.enterForeground();
+  EXPECT_FALSE(device->outputPaused);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_DOUBLE_EQ(s.time(), 8 * kDt);
+  frames(8);
+  EXPECT_DOUBLE_EQ(s.time(), 16 * kDt);
 }
 
 TEST_F(AudioSourceTest, TheDeviceHearsTheStateTheGroupGainAndEveryFrame) {
