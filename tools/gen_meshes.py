@@ -49,6 +49,10 @@ COLOURS = {
     "rock": (0.62, 0.60, 0.58), "flower": (0.98, 0.46, 0.66),
     # kitchen and building site
     "tile": (0.86, 0.93, 0.95), "cabinet": (0.50, 0.76, 0.68), "ply": (0.90, 0.76, 0.54), "dirt": (0.56, 0.42, 0.30),
+    # snow and the space station
+    "snow": (0.95, 0.97, 1.00), "snow_shade": (0.78, 0.85, 0.94), "ice": (0.64, 0.84, 0.96), "pine": (0.14, 0.42, 0.34),
+    "hull": (0.82, 0.84, 0.88), "hull_dark": (0.40, 0.44, 0.52), "space": (0.04, 0.05, 0.14), "planet": (0.92, 0.56, 0.34),
+    "screen": (0.30, 0.95, 0.82),
 }
 NAMES = list(COLOURS)
 GRID = 8  # squares a side
@@ -426,7 +430,8 @@ def spring():
 # --- sky and floors ------------------------------------------------------------------------------
 SKIES = {"park": ((0.62, 0.86, 1.0), (0.24, 0.56, 0.94)), "gym": ((0.74, 0.88, 1.0), (0.36, 0.60, 0.92)),
          "city": ((1.0, 0.84, 0.66), (0.42, 0.56, 0.90)), "beach": ((0.70, 0.94, 1.0), (0.14, 0.58, 0.92)),
-         "kitchen": ((1.0, 0.82, 0.74), (0.56, 0.56, 0.86)), "building_site": ((0.96, 0.88, 0.70), (0.50, 0.68, 0.92))}
+         "kitchen": ((1.0, 0.82, 0.74), (0.56, 0.56, 0.86)), "building_site": ((0.96, 0.88, 0.70), (0.50, 0.68, 0.92)),
+         "snow": ((0.90, 0.93, 0.98), (0.46, 0.62, 0.86)), "space": ((0.10, 0.10, 0.26), (0.01, 0.01, 0.05))}
 
 
 def sky_dome():
@@ -528,8 +533,26 @@ def floor_textures():
         stone = 1.25 if noise(x // 3, y // 3, 7) > 0.93 else 1.0
         return tuple(c * track * stone * (0.94 + n * 0.1) for c in COLOURS["dirt"])
 
+    def snow(x, y):
+        # Soft drifts, a sparkle here and there and two ski tracks running away from the camera.
+        drift = 0.03 * math.sin(x * 0.07 + 1.5 * math.sin(y * 0.04))
+        sparkle = 0.06 if noise(x, y, 8) > 0.985 else 0.0
+        track = -0.07 if x % 64 in (22, 23, 30, 31) else 0.0
+        base = COLOURS["snow"] if noise(x // 6, y // 6, 9) > 0.2 else COLOURS["snow_shade"]
+        return tuple(c * (1 + drift + track) + sparkle - 0.02 + noise(x // 2, y // 2, 10) * 0.03 for c in base)
+
+    def deck(x, y):
+        # Riveted deck plates of a station, every other one with a grip pattern.
+        edge = x % 64 in (0, 1) or y % 64 in (0, 1)
+        rivet = x % 64 in (5, 6, 58, 59) and y % 64 in (5, 6, 58, 59)
+        plate = ((x // 64) + (y // 64)) % 2
+        grip = plate and (x + y) % 8 in (0, 1) and (x - y) % 8 in (0, 1)
+        base = COLOURS["hull"]
+        k = 0.6 if edge else 0.72 if rivet else 0.88 if grip else 1 - noise(x // 4, y // 4, 11) * 0.04
+        return tuple(c * k for c in base)
+
     for name, fn in (("park", grass), ("gym", planks), ("city", paving), ("beach", sand), ("kitchen", checker),
-                     ("building_site", dirt)):
+                     ("building_site", dirt), ("snow", snow), ("space", deck)):
         write_png(SPRITES / f"floor_{name}.png", size, size, fn)
 
 
@@ -700,6 +723,85 @@ def building_site():
     return merge(*parts)
 
 
+def pine(x, z, h=2.6, r=0.9):
+    # Three tiers of branches, snow lying on each.
+    parts = [cylinder(0.12, 0.6, "bark", 6, centre=(x, 0.3, z))]
+    for k in range(3):
+        base = 0.5 + k * h * 0.27
+        radius = r * (1 - k * 0.25)
+        parts.append(cylinder(radius, h * 0.4, "pine", 8, centre=(x, base + h * 0.2, z), top_radius=0.0))
+        parts.append(cylinder(radius * 0.72, h * 0.1, "snow", 8, centre=(x, base + h * 0.26, z),
+                              top_radius=radius * 0.35))
+    return parts
+
+
+def snow():
+    # A bank of snow across the back with pines behind it, a log cabin, a snowman and a sledge.
+    parts = [box([16.5, 1.0, 1.0], "snow", (0, 0.5, 11.2)), box([16.5, 0.3, 1.1], "snow_shade", (0, 0.12, 11.15))]
+    for x, z, h, r in ((-6.2, 12.6, 3.0, 1.0), (-3.4, 13.4, 3.4, 1.1), (-0.6, 12.4, 2.6, 0.9), (2.6, 13.6, 3.6, 1.2),
+                       (5.4, 12.5, 2.8, 0.95), (7.6, 13.2, 3.2, 1.0)):
+        parts += pine(x, z, h, r)
+    # The cabin at the left: logs, a snowy roof and a lit window.
+    cx, cz = -4.6, 9.8
+    for k in range(6):
+        parts.append(cylinder(0.12, 2.4, "wood_dark" if k % 2 else "wood", 8, centre=(cx, 0.12 + k * 0.24, cz), rz=90))
+    parts += [box([2.4, 1.4, 1.6], "wood", (cx, 0.7, cz + 0.85)),
+              box([2.8, 0.14, 1.3], "snow", (cx, 1.75, cz + 0.35), rx=-28),
+              box([2.8, 0.14, 1.3], "snow", (cx, 1.75, cz + 1.35), rx=28),
+              box([0.6, 0.5, 0.05], "frame", (cx + 0.5, 0.8, cz - 0.13)), box([0.5, 0.4, 0.06], "lamp", (cx + 0.5, 0.8, cz - 0.14))]
+    # The snowman at the right, with a carrot nose and a scarf.
+    sx, sz = 4.2, 9.6
+    parts += [sphere(0.5, "snow", (sx, 0.45, sz), 10, 6), sphere(0.36, "snow", (sx, 1.18, sz), 10, 6),
+              sphere(0.25, "snow", (sx, 1.7, sz), 10, 6), cylinder(0.27, 0.08, "red", 10, centre=(sx, 1.46, sz)),
+              cylinder(0.04, 0.22, "orange", 6, centre=(sx, 1.7, sz - 0.3), rx=90, top_radius=0.0),
+              sphere(0.035, "black", (sx - 0.09, 1.8, sz - 0.22), 6, 4), sphere(0.035, "black", (sx + 0.09, 1.8, sz - 0.22), 6, 4),
+              cylinder(0.2, 0.3, "black", 10, centre=(sx, 2.02, sz)), cylinder(0.3, 0.03, "black", 10, centre=(sx, 1.88, sz))]
+    # A red sledge and a drift at the sides.
+    parts += [box([0.5, 0.08, 1.1], "red", (3.3, 0.22, 7.6)), box([0.05, 0.05, 1.2], "steel", (3.1, 0.04, 7.6)),
+              box([0.05, 0.05, 1.2], "steel", (3.5, 0.04, 7.6)), box([0.05, 0.18, 0.05], "steel", (3.1, 0.12, 7.3)),
+              box([0.05, 0.18, 0.05], "steel", (3.5, 0.12, 7.3)), box([0.05, 0.18, 0.05], "steel", (3.1, 0.12, 7.9)),
+              box([0.05, 0.18, 0.05], "steel", (3.5, 0.12, 7.9)),
+              sphere(0.7, "snow_shade", (-3.6, 0.1, 6.8), 10, 5, (1.4, 0.45, 1)), sphere(0.6, "snow", (3.9, 0.1, 5.6), 10, 5, (1.3, 0.4, 1))]
+    return merge(*parts)
+
+
+def space():
+    # The inside of a station: a hull wall with a wide viewport on space and a planet, consoles
+    # with glowing screens, pipes and a hatch striped in warning colours.
+    z = 11.2
+    parts = [box([16, 6.0, 0.3], "hull", (0, 3.0, z)), box([16, 0.3, 0.34], "hull_dark", (0, 0.15, z - 0.01)),
+             box([16, 0.12, 0.34], "hull_dark", (0, 3.9, z - 0.01))]
+    for x in range(-7, 8, 2):
+        parts.append(box([0.06, 6.0, 0.32], "hull_dark", (x, 3.0, z - 0.005)))
+    # The viewport, with stars and a planet beyond it.
+    parts += [box([6.4, 2.2, 0.1], "hull_dark", (0, 2.3, z - 0.16)), box([6.0, 1.8, 0.1], "space", (0, 2.3, z - 0.2))]
+    for k in range(22):
+        sx = -2.8 + noise(k, 1, 12) * 5.6
+        sy = 1.5 + noise(k, 2, 13) * 1.6
+        parts.append(box([0.05, 0.05, 0.02], "white", (sx, sy, z - 0.26), rz=45))
+    parts += [transformed(ellipsoid((0.7, 0.7, 0.1), "planet", 14, 6, y_from=-0.2), (1.6, 1.55, z - 0.27)),
+              transformed(ellipsoid((0.95, 0.08, 0.02), "snow_shade", 16, 2), (1.6, 1.75, z - 0.29), rz=-12)]
+    # Consoles either side, each with a screen and a row of buttons.
+    for x in (-4.6, 4.6):
+        parts += [box([1.8, 0.9, 0.7], "hull_dark", (x, 0.45, z - 0.5)),
+                  box([1.8, 0.1, 0.8], "hull", (x, 0.95, z - 0.55), rx=-20),
+                  box([1.4, 0.8, 0.06], "black", (x, 1.8, z - 0.18)), box([1.3, 0.7, 0.06], "screen", (x, 1.8, z - 0.2))]
+        for k in range(4):
+            parts.append(box([0.14, 0.05, 0.1], ("red", "yellow", "green", "screen")[k],
+                             (x - 0.45 + k * 0.3, 1.02, z - 0.75), rx=-20))
+    # Pipes along the wall, a striped hatch at the far right, a light strip above.
+    parts += [cylinder(0.08, 16, "steel", 8, centre=(0, 4.3, z - 0.2), rz=90),
+              cylinder(0.05, 16, "hull_dark", 8, centre=(0, 4.55, z - 0.2), rz=90),
+              box([16, 0.08, 0.1], "lamp", (0, 5.2, z - 0.18))]
+    for k in range(6):
+        parts.append(box([0.3, 2.4, 0.05], "yellow" if k % 2 else "black", (6.2 + k * 0.3 - 0.75, 1.2, z - 0.18)))
+    parts.append(box([1.9, 0.1, 0.06], "hull_dark", (6.2, 2.45, z - 0.18)))
+    # Crates strapped down at the left.
+    parts += [box([0.8, 0.8, 0.8], "hull_dark", (-3.4, 0.4, 9.4)), box([0.6, 0.6, 0.6], "orange", (-3.4, 1.1, 9.4)),
+              box([0.82, 0.06, 0.82], "yellow", (-3.4, 0.4, 9.4))]
+    return merge(*parts)
+
+
 def main():
     MESHES.mkdir(parents=True, exist_ok=True)
     palette()
@@ -711,7 +813,7 @@ def main():
     report["sky"] = sky_dome().save("sky")
     report["floor"] = floor_mesh().save("floor")
     for name, fn in (("park", park), ("gym", gym), ("city", city), ("beach", beach), ("kitchen", kitchen),
-                     ("building_site", building_site)):
+                     ("building_site", building_site), ("snow", snow), ("space", space)):
         report[f"set_{name}"] = fn().save(f"set_{name}")
     for k, v in report.items():
         print(f"{k:28s} {v:6d} triangles")

@@ -36,6 +36,7 @@ class Physics {
   // Sets whether bodies on the two layers collide (all pairs do by default).
   static void ignoreLayerCollision(Engine& engine, int layerA, int layerB, bool ignore = true);
   static void setGravity(Engine& engine, Vec3 gravity);
+  static Vec3 gravity(Engine& engine);
 };
 
 // The other side's components of a first-contact call, typed.

@@ -541,4 +541,6 @@ void Physics::ignoreLayerCollision(Engine& engine, int layerA, int layerB, bool 
 
 void Physics::setGravity(Engine& engine, Vec3 gravity) { PhysicsSystem::of(engine).world().setGravity(gravity); }
 
+Vec3 Physics::gravity(Engine& engine) { return PhysicsSystem::of(engine).world().gravity(); }
+
 }  // namespace engine

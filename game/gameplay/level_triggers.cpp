@@ -13,7 +13,13 @@ void DoorTrigger::Trigger(const ValueArray&) {
     engine().log().warning("no door set on " + object().path());
     return;
   }
-  engine::doLocalRotate(*door, OpenAngles(), 0.5f, engine::RotateMode::Fast);
+  OpenDoor(*door);
+}
+
+void DoorTrigger::OpenDoor(engine::Transform& d) { engine::doLocalRotate(d, OpenAngles(), 0.5f, engine::RotateMode::Fast); }
+
+void SlidingDoorTrigger::OpenDoor(engine::Transform& d) {
+  engine::doLocalMove(d, d.localPosition() + openOffset, 0.5f);
 }
 
 }  // namespace game

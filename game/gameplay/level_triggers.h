@@ -12,7 +12,7 @@ class BaseTriggerEvents : public engine::Component {
   virtual void Trigger(const ValueArray& args) = 0;
 };
 
-// Opens its door once per run: the door turns to the given local angles.
+// Opens its door once per run: by default the door turns to the given local angles.
 class DoorTrigger : public BaseTriggerEvents {
  public:
   engine::Ref<engine::Transform> door;
@@ -27,7 +27,8 @@ class DoorTrigger : public BaseTriggerEvents {
   }
 
  protected:
-  virtual engine::Vec3 OpenAngles() const = 0;
+  virtual engine::Vec3 OpenAngles() const { return {}; }
+  virtual void OpenDoor(engine::Transform& door);
 };
 
 class LevelTrigger_7 : public DoorTrigger {
@@ -38,6 +39,21 @@ class LevelTrigger_7 : public DoorTrigger {
 class LevelTrigger_18 : public DoorTrigger {
  protected:
   engine::Vec3 OpenAngles() const override { return {0, -160, 0}; }
+};
+
+// An airlock's hatch: the door slides by openOffset (its own parent's axes) instead of turning.
+class SlidingDoorTrigger : public DoorTrigger {
+ public:
+  engine::Vec3 openOffset{0, 2, 0};
+
+  template <typename V>
+  void fields(V& v) {
+    DoorTrigger::fields(v);
+    v("openOffset", openOffset);
+  }
+
+ protected:
+  void OpenDoor(engine::Transform& door) override;
 };
 
 }  // namespace game

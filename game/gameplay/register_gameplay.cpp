@@ -11,8 +11,10 @@
 #include "game/gameplay/level_scripts.h"
 #include "game/gameplay/level_triggers.h"
 #include "game/gameplay/light_behavior_auto.h"
+#include "game/gameplay/low_gravity.h"
 #include "game/gameplay/new_behaviour_script.h"
 #include "game/gameplay/role.h"
+#include "game/gameplay/shuttle_prop.h"
 #include "game/gameplay/wooden_box.h"
 #include "game/ui/game_page.h"
 #include "game/ui/level_page.h"
@@ -57,6 +59,9 @@ void registerGameplayTypes(engine::TypeRegistry& r) {
   });
   r.add<LevelTrigger_7, BaseTriggerEvents>("LevelTrigger_7");
   r.add<LevelTrigger_18, BaseTriggerEvents>("LevelTrigger_18");
+  r.add<SlidingDoorTrigger, BaseTriggerEvents>("SlidingDoorTrigger");
+  r.add<LowGravity>("LowGravity");
+  r.add<ShuttleProp>("ShuttleProp");
   r.add<Level11_Role_RotateAni>("Level11_Role_RotateAni");
   r.add<Level12_Role_RotateAni1>("Level12_Role_RotateAni1");
   r.add<Level_12_Role>("Level_12_Role");

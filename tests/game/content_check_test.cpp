@@ -252,8 +252,7 @@ Findings measureLevel(engine::SceneObject& level, engine::Camera& cam) {
   game::testing::LevelShapes shapes(level);
   // A door opens when its button is punched: what it hides is not hidden for good.
   for (auto* trigger : level.getComponents<BaseTriggerEvents>())
-    if (auto* t = dynamic_cast<LevelTrigger_7*>(trigger); t && t->door) shapes.ignore(&t->door->object());
-    else if (auto* t18 = dynamic_cast<LevelTrigger_18*>(trigger); t18 && t18->door) shapes.ignore(&t18->door->object());
+    if (auto* t = dynamic_cast<DoorTrigger*>(trigger); t && t->door) shapes.ignore(&t->door->object());
   engine::Vec2 screen = cam.screenSize();
   for (engine::SceneObject* role : shapes.roles) {
     const Role* r = role->getComponent<Role>();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the role rig, the wooden box, the hit effects and the level prefabs.
 
-Levels 1-20 are made here; later ones in the modules beside it (levels_kitchen_and_site.py, ...),
+Levels 1-20 are made here; later ones in the modules beside it (levels_kitchen_and_site.py,
+levels_snow_and_space.py, ...),
 each with a levels() function and a STAGE_OF table of its own. The JSON files beside this script
 are its output and are committed; edit the tables and run it again
 (python3 content/prefabs/levels/make_levels.py) rather than editing them by hand.
@@ -184,12 +185,14 @@ STAGE_OF = {n: STAGES[(n - 1) // 5] for n in range(1, 21)}
 # The back of each set stops flying ragdolls: (centre, size) of its collider, or None.
 SET_BACKS = {"park": ([0, 0.5, 11.0], [16.5, 1.0, 0.1]), "gym": ([0, 1.6, 11.2], [16, 3.2, 0.3]),
              "city": ([0, 3, 13.5], [16, 6, 2.5]), "beach": None,
-             "kitchen": ([0, 2.1, 10.95], [16, 4.2, 0.8]), "building_site": ([0, 1.2, 11.5], [16, 2.4, 0.1])}
+             "kitchen": ([0, 2.1, 10.95], [16, 4.2, 0.8]), "building_site": ([0, 1.2, 11.5], [16, 2.4, 0.1]),
+             "snow": ([0, 0.5, 11.2], [16.5, 1.0, 1.0]), "space": ([0, 3.0, 11.2], [16, 6.0, 0.3])}
 
 
 # The sun and the sky light a floor brightly: its pattern is toned down to stay readable.
 FLOOR_TINT = {"park": [0.7, 0.72, 0.7, 1], "gym": [0.74, 0.7, 0.68, 1], "city": [0.66, 0.66, 0.68, 1],
-              "beach": [0.64, 0.62, 0.58, 1], "kitchen": [0.72, 0.7, 0.68, 1], "building_site": [0.72, 0.7, 0.66, 1]}
+              "beach": [0.64, 0.62, 0.58, 1], "kitchen": [0.72, 0.7, 0.68, 1], "building_site": [0.72, 0.7, 0.66, 1],
+              "beach": [0.64, 0.62, 0.58, 1], "snow": [0.74, 0.76, 0.8, 1], "space": [0.7, 0.7, 0.74, 1]}
 
 
 def stage_of(n):
@@ -442,8 +445,9 @@ def levels():
 def all_levels():
     # Imported here, not at the top: the modules build their levels with this file's helpers.
     import levels_kitchen_and_site
+    import levels_snow_and_space
     out = levels()
-    for module in (levels_kitchen_and_site,):
+    for module in (levels_kitchen_and_site, levels_snow_and_space):
         STAGE_OF.update(module.STAGE_OF)
         out.update(module.levels())
     return dict(sorted(out.items()))

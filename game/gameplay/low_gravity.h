@@ -1,0 +1,27 @@
+#pragma once
+// A level with a lighter pull (a space station): struck roles drift far and high instead of
+// dropping. The world's pull is set while the level is active and given back when it goes, so
+// the levels around it keep theirs.
+#include <optional>
+
+#include "engine/scene/engine.h"
+
+namespace game {
+
+class LowGravity : public engine::Component {
+ public:
+  engine::Vec3 gravity{0, -2, 0};
+
+  void onEnable() override;
+  void onDisable() override;
+
+  template <typename V>
+  void fields(V& v) {
+    v("gravity", gravity);
+  }
+
+ private:
+  std::optional<engine::Vec3> given_;
+};
+
+}  // namespace game
