@@ -14,6 +14,7 @@
 #include "engine/content/content_store.h"
 #include "engine/ui/slider.h"
 #include "game/core/data_manager.h"
+#include "engine/math/parse_number.h"
 
 namespace app {
 
@@ -51,11 +52,7 @@ void addContentCommands(CommandTable& t) {
     usage(a.size() <= 1, "until-loaded [S]");
     double limit = 10;
     if (!a.empty()) {
-      try {
-        limit = std::stod(a[0]);
-      } catch (const std::exception&) {
-        limit = -1;
-      }
+      limit = engine::parseDouble(a[0]).value_or(-1);
       if (!(limit >= 0 && limit <= 3600)) throw ScenarioError("until-loaded: seconds must be 0 to 3600: " + a[0]);
     }
     int frames = 0;

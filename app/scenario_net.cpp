@@ -7,6 +7,7 @@
 #include "app/scenario.h"
 #include "engine/net/local_http_server.h"
 #include "engine/net/web_downloads.h"
+#include "engine/math/parse_number.h"
 
 namespace app {
 
@@ -53,13 +54,9 @@ void addNetCommands(CommandTable& t) {
     if (a.size() > 1) throw ScenarioError("usage: until-downloaded [S]");
     double limit = 10;
     if (!a.empty()) {
-      try {
-        std::size_t used = 0;
-        limit = std::stod(a[0], &used);
-        if (used != a[0].size()) throw std::invalid_argument(a[0]);
-      } catch (const std::exception&) {
-        throw ScenarioError("not a number for S: " + a[0]);
-      }
+      auto v = engine::parseDouble(a[0]);
+      if (!v) throw ScenarioError("not a number for S: " + a[0]);
+      limit = *v;
       if (!std::isfinite(limit) || limit < 0) throw ScenarioError("S must be a finite number of seconds, not negative: " + a[0]);
     }
     auto& downloads = downloadsOf(s);

@@ -15,6 +15,7 @@
 #include "app/scenario.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/shared_random.h"
+#include "engine/math/parse_number.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/camera.h"
@@ -29,14 +30,8 @@ void expectArgs(const std::vector<std::string>& a, std::size_t n, const char* us
 }
 
 float parseFloat(const std::string& s, const char* what) {
-  try {
-    std::size_t used = 0;
-    float v = std::stof(s, &used);
-    if (used != s.size()) throw std::invalid_argument(s);
-    return v;
-  } catch (const std::exception&) {
-    throw ScenarioError(std::string("not a number for ") + what + ": " + s);
-  }
+  if (auto v = engine::parseFloat(s)) return *v;
+  throw ScenarioError(std::string("not a number for ") + what + ": " + s);
 }
 
 std::uint32_t parseSeed(const std::string& s) {

@@ -14,6 +14,7 @@
 #include "app/session_record.h"
 #include "app/state_digest.h"
 #include "engine/host/host_bridge.h"
+#include "engine/math/parse_number.h"
 
 namespace app {
 
@@ -24,17 +25,16 @@ void expectArgs(const std::vector<std::string>& a, std::size_t min, std::size_t 
 }
 
 double finiteNumber(const std::string& text, const char* what) {
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v))
-    throw ScenarioError(std::string("not a finite number for ") + what + ": " + text);
-  return v;
+  auto v = engine::parseDouble(text);
+  if (!v || !std::isfinite(*v)) throw ScenarioError(std::string("not a finite number for ") + what + ": " + text);
+  return *v;
 }
 
 float coordinate(const std::string& text, const char* what) {
   finiteNumber(text, what);
-  // strtof, not a double cast, so that the recorder's shortest float text reads back exactly.
-  return std::strtof(text.c_str(), nullptr);
+  // Read as a float, not a double cast, so that the recorder's shortest float text reads back
+  // exactly.
+  return *engine::parseFloat(text);
 }
 
 int screenSide(const std::string& text) {

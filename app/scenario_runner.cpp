@@ -8,6 +8,7 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/fields.h"
 #include "game/core/event_manager.h"
+#include "engine/math/parse_number.h"
 
 namespace app {
 
@@ -35,14 +36,8 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 double parseNumber(const std::string& s, const char* what) {
-  try {
-    std::size_t used = 0;
-    double v = std::stod(s, &used);
-    if (used != s.size()) throw std::invalid_argument(s);
-    return v;
-  } catch (const std::exception&) {
-    throw ScenarioError(std::string("not a number for ") + what + ": " + s);
-  }
+  if (auto v = engine::parseDouble(s)) return *v;
+  throw ScenarioError(std::string("not a number for ") + what + ": " + s);
 }
 
 int parseInt(const std::string& s, const char* what) {

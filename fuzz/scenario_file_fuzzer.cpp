@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/scenario.h"
+#include "engine/math/parse_number.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
@@ -23,13 +24,7 @@ constexpr double kRecordCost = 60;
 // runner refuses the line and stops there).
 double number(const std::vector<std::string>& args, std::size_t i, double fallback) {
   if (args.size() <= i) return fallback;
-  try {
-    std::size_t used = 0;
-    double v = std::stod(args[i], &used);
-    return used == args[i].size() ? v : NAN;
-  } catch (const std::exception&) {
-    return NAN;
-  }
+  return engine::parseDouble(args[i]).value_or(NAN);
 }
 
 bool withinBudget(const std::string& script) {

@@ -16,6 +16,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/humanoid_bones.h"
+#include "engine/math/parse_number.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/renderer.h"
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
     if (a == "--time") {
       const char* v = next();
       if (!v) return usage();
-      opt.time = std::strtof(v, nullptr);
+      auto t = engine::parseFloat(v);
+      if (!t) return usage();
+      opt.time = *t;
     } else if (a == "--pose") {
       const char* v = next();
       if (!v) return usage();
@@ -111,8 +114,10 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!h || !v) return usage();
       opt.turn = true;
-      opt.h = std::strtof(h, nullptr);
-      opt.v = std::strtof(v, nullptr);
+      auto hv = engine::parseFloat(h), vv = engine::parseFloat(v);
+      if (!hv || !vv) return usage();
+      opt.h = *hv;
+      opt.v = *vv;
     } else if (!a.empty() && a[0] != '-' && opt.out.empty()) {
       opt.out = a;
     } else {

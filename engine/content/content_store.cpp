@@ -708,7 +708,7 @@ LoadHandle ContentStore::unloadScene(const SceneHandle& scene) {
   auto op = newOperation(scene.address());
   std::shared_ptr<LoadedScene> loaded = scene.result();
   auto asked = std::make_shared<bool>(false);
-  enqueue(op, [this, op, loaded, asked](int) {
+  enqueue(op, [op, loaded, asked](int) {
     Engine* engine = Engine::hasCurrent() ? &Engine::current() : nullptr;
     if (!*asked) {
       *asked = true;

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_data.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -222,7 +224,7 @@ class PlainMeshReader {
     } else {
       double value = 0;
       if (!d.value(negative, exponent, value)) {
-        auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+        auto [end, error] = fast_float::from_chars(token.data(), token.data() + token.size(), value);
         if (error != std::errc() || end != token.data() + token.size()) return false;
       }
       f = static_cast<float>(value);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "engine/math/parse_number.h"
 #include "engine/scene/fields.h"
 
 namespace engine {
@@ -70,12 +71,7 @@ class TextFieldReader final : public FieldReader {
     return v;
   }
   double number(const std::string& s) {
-    try {
-      std::size_t used = 0;
-      double v = std::stod(s, &used);
-      if (used == s.size()) return v;
-    } catch (const std::exception&) {
-    }
+    if (auto v = parseDouble(s)) return *v;
     fail("expected a number, not '" + s + "'");
   }
   std::vector<float> numbers(std::size_t minN, std::size_t maxN) override {

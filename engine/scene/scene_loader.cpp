@@ -327,7 +327,8 @@ class Builder {
         std::string type = tj["type"].get<std::string>();
         const TypeInfo* t = engine.registry().find(type);
         if (!t || !t->create) fail(ctx, where, "unknown transform type '" + type + "'");
-        if (typeid(o.transform()) != t->type) {
+        const Component& transform = o.transform();
+        if (typeid(transform) != t->type) {
           auto c = t->create();
           LoaderAccess::setType(*c, t);
           o.attach(std::move(c));
@@ -349,7 +350,8 @@ class Builder {
         Component* target = nullptr;
         int k = 0;
         for (auto& c : LoaderAccess::components(o)) {
-          if (typeid(*c) == t->type && k++ == nth) {
+          const Component& component = *c;
+          if (typeid(component) == t->type && k++ == nth) {
             target = c.get();
             break;
           }

@@ -1,6 +1,10 @@
 #include "engine/scene/type_registry.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
+
+#include "engine/math/parse_number.h"
 
 namespace engine {
 
@@ -11,14 +15,8 @@ const std::string& OpArgs::str(std::size_t i) const {
 
 float OpArgs::floatOr(std::size_t i, float fallback) const {
   if (!has(i)) return fallback;
-  try {
-    std::size_t used = 0;
-    float v = std::stof(args_[i], &used);
-    if (used != args_[i].size()) throw std::invalid_argument("trailing");
-    return v;
-  } catch (const std::exception&) {
-    throw OperationError("not a number: " + args_[i]);
-  }
+  if (auto v = parseFloat(args_[i])) return *v;
+  throw OperationError("not a number: " + args_[i]);
 }
 
 int OpArgs::intOr(std::size_t i, int fallback) const {
@@ -49,7 +47,7 @@ std::vector<float> prefixedNumbers(const std::string& text, std::string_view pre
     auto comma = body.find(',');
     std::string part(body.substr(0, comma));
     float v = 0;
-    auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+    auto [p, ec] = fast_float::from_chars(part.data(), part.data() + part.size(), v);
     if (part.empty() || ec != std::errc() || p != part.data() + part.size())
       throw OperationError(std::string("not ") + what + ": " + text);
     out.push_back(v);

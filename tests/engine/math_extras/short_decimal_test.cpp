@@ -1,6 +1,7 @@
 #include "engine/math/short_decimal.h"
 
 #include <gtest/gtest.h>
+#include <fast_float/fast_float.h>
 
 #include <bit>
 #include <charconv>
@@ -13,7 +14,7 @@ namespace {
 
 double general(const std::string& token) {
   double d = 0;
-  auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), d);
+  auto [end, error] = fast_float::from_chars(token.data(), token.data() + token.size(), d);
   EXPECT_TRUE(error == std::errc() && end == token.data() + token.size()) << token;
   return d;
 }

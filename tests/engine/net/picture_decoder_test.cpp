@@ -67,7 +67,6 @@ struct PictureCase {
   Bytes bytes;
   int w, h;            // 0: refused
   const char* reason;  // a part of the error
-  friend void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 TEST(PictureDecoder, DecodesPngJpegAndWebPAndRefusesTheRestCleanly) {
