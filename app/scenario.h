@@ -134,7 +134,7 @@ void addLevelCurveCommands(CommandTable& t);  // level-curve
 void addNetCommands(CommandTable& t);       // serve, downloads, until-downloaded
 void addReplayCommands(CommandTable& t);    // record, resize, post, step, digest
 void addClockCommands(CommandTable& t);     // today
-void addLifecycleCommands(CommandTable& t);  // background, foreground, low-memory
+void addLifecycleCommands(CommandTable& t);  // background, foreground, low-memory, back
 void addContentCommands(CommandTable& t);   // slider, loads, until-loaded, content, hold-load, release-load, textures
 // Writes the last frame into the options' screenshot file, when they name one.
 void writeFinalScreenshot(ScenarioSession& s);

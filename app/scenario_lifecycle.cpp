@@ -1,5 +1,5 @@
-// The runner's side of the app's life on a phone: going to the background and coming back, and
-// the system's low-memory call.
+// The runner's side of the app's life on a phone: going to the background and coming back, the
+// system's low-memory call, the back key.
 #include <string>
 
 #include "app/scenario.h"
@@ -20,6 +20,11 @@ void addLifecycleCommands(CommandTable& t) {
     if (!s.engine().inBackground()) throw ScenarioError("foreground: the app is not in the background");
     s.engine().enterForeground();
     s.print("foreground after " + std::to_string(static_cast<long>(s.takeSecondsAway())) + " s away");
+  };
+  // back: the back key, pressed before the next frame (as a session record writes it).
+  t["back"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    if (!a.empty()) throw ScenarioError("usage: back");
+    s.engine().input().queueBack();
   };
   t["low-memory"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     if (!a.empty()) throw ScenarioError("usage: low-memory");

@@ -43,6 +43,8 @@ class SessionRecorder {
   // One frame as the game played it. `screenWidth/Height` is the screen it played on.
   void frame(double dt, int screenWidth, int screenHeight, const std::vector<RecordedCallback>& delivered,
              const std::optional<engine::Touch>& firstTouch);
+  // The back key was pressed before the frame about to be written.
+  void backKey() { writeLine("back"); }
   // The closing digest ("# digest HASH" for the reader, then the command that prints it again).
   void finish(std::string_view digest);
   bool finished() const { return finished_; }

@@ -194,7 +194,12 @@ void WindowGame::handleEvent(const SDL_Event& ev) {
       if (ev.key.keysym.sym == SDLK_F12) screenshotWanted_ = true;
       if (ev.key.keysym.sym == SDLK_F9) recordCopyWanted_ = true;
       if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) {
-        if (auto* h = host()) h->pressBack();
+        // An ad on show takes the back key itself, as a real ad's screen does; the game hears
+        // it otherwise.
+        if (HostOverlay::covering(engine()))
+          host()->closeStandIn();
+        else
+          engine().input().queueBack();
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -290,6 +295,7 @@ bool WindowGame::step(double dt) {
   delivered_.clear();
   feedTouches();
   engine().frame(dt);
+  if (recorder_ && engine().input().backPressed()) recorder_->backKey();
   if (recorder_)
     recorder_->frame(dt, engine().input().screenWidth, engine().input().screenHeight, delivered_, firstTouch_);
   if (recordCopyWanted_) {

@@ -29,6 +29,8 @@ bool parseTouchPhase(std::string_view text, TouchPhase& out) {
 void Input::beginFrame() {
   current_.swap(queued_);
   queued_.clear();
+  back_ = backQueued_;
+  backQueued_ = false;
 }
 
 }  // namespace engine

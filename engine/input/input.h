@@ -27,6 +27,10 @@ class Input {
 
   // For the next frame.
   void queueTouch(const Touch& t) { queued_.push_back(t); }
+  // The phone's back key (Escape on a desktop), pressed before the next frame.
+  void queueBack() { backQueued_ = true; }
+  // Whether it was pressed before this frame.
+  bool backPressed() const { return back_; }
   // Called by the frame: the queued touches become this frame's.
   void beginFrame();
 
@@ -37,6 +41,7 @@ class Input {
  private:
   std::vector<Touch> queued_;
   std::vector<Touch> current_;
+  bool backQueued_ = false, back_ = false;
 };
 
 }  // namespace engine

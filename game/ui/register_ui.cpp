@@ -1,5 +1,6 @@
 #include "engine/scene/type_registry.h"
 #include "game/game_types.h"
+#include "game/ui/back_key.h"
 #include "game/ui/chain_callout.h"
 #include "game/ui/game_page.h"
 #include "game/ui/level_item.h"
@@ -32,6 +33,7 @@ void registerUiTypes(engine::TypeRegistry& r) {
   r.add<ResultLevelLabel>("ResultLevelLabel");
   r.add<TapHint>("TapHint");
   r.add<WinCelebration>("WinCelebration");
+  r.add<BackKey>("BackKey").op("Press", &BackKey::press);
   r.add<SettingPanel>("SettingPanel")
       .op("OnClickClose", &SettingPanel::OnClickClose)
       .op("OnClickBack", &SettingPanel::OnClickBack)

@@ -14,6 +14,7 @@
 #include "engine/host/host_bridge.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ui/level_page.h"
 
 namespace app::testing {
 namespace {
@@ -263,6 +264,19 @@ TEST_F(WindowGameTest, MinimisedOrSentAwayTheGameSleepsAndComesBackWithoutTheTim
     EXPECT_EQ(in.touch(0).phase, engine::TouchPhase::Canceled) << "the finger held as the app went";
     mouse(SDL_MOUSEBUTTONUP, 300, 500);
   }
+}
+
+TEST_F(WindowGameTest, EscapeIsThePhonesBackKeyAndAnAdOnShowTakesItFirst) {
+  game->boot();
+  for (int i = 0; i < 300 && !game->engine().findObjectOfType<game::LevelPage_ZAP>(); ++i) ASSERT_TRUE(game->step(1.0 / 60));
+  ASSERT_NE(game->engine().findObjectOfType<game::LevelPage_ZAP>(), nullptr) << "the level page is up";
+  game->host()->callStatic({"", "showInsert", {}});
+  key(SDLK_ESCAPE);
+  EXPECT_TRUE(game->step(1.0 / 60)) << "the interstitial takes the key: the game does not hear it";
+  EXPECT_FALSE(HostOverlay::covering(game->engine())) << "and closes";
+  key(SDLK_AC_BACK);
+  EXPECT_FALSE(game->step(1.0 / 60)) << "on the level page the game asks the host to exit, and the window closes";
+  EXPECT_TRUE(game->quitRequested());
 }
 
 TEST_F(WindowGameTest, F12WritesAScreenshotIntoThePicturesFolderAndClosingQuits) {
