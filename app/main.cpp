@@ -51,7 +51,12 @@ int main(int argc, char** argv) {
       cli.add_option("--seconds", playSeconds, "how long to play without a scenario (headless: 5 s; window: until closed)")
           ->check(app::finiteSeconds());
   std::string replay;
-  cli.add_option("--replay", replay, "watch a session record in a window (Space pauses, Right steps a frame)");
+  cli.add_option("--replay", replay,
+                 "watch a session record in a window (Space pauses, Right steps a frame); with --headless, play it and "
+                 "print what the game does");
+  bool fullScenario = false;
+  cli.add_flag("--full-scenario", fullScenario,
+               "let a session record run every scenario command (a record plays only the commands a record is written in)");
   std::string logLevel = "warning";
   cli.add_option("--log", logLevel, "least log level to print: info, warning or error (the scenario runner prints all)")
       ->check(CLI::IsMember({"info", "warning", "error"}));
@@ -118,7 +123,10 @@ int main(int argc, char** argv) {
     options.run.host = game::RunHost::Given;
   }
 
+  if (fullScenario) options.language = app::ScenarioLanguage::Full;
   if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
+  if (!replay.empty() && !fullScenario) options.language = app::ScenarioLanguage::RecordOnly;
+  if (!replay.empty() && headless) return app::runScenario(replay, options, std::cout);
   options.printLevel = logLevel == "info" ? engine::LogLevel::Info
                        : logLevel == "error" ? engine::LogLevel::Error
                                              : engine::LogLevel::Warning;

@@ -11,6 +11,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "app/scenario_quoting.h"
 #include "engine/log/log.h"
 #include "app/play_tally.h"
 #include "engine/scene/engine.h"
@@ -22,8 +23,15 @@ struct ScenarioError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Which commands a scenario file may run. A session record (a file whose first command is
+// `record`, and whatever --replay plays) runs only the commands a recorder writes, so that a
+// record from someone else cannot write files, serve folders or change the run; the full
+// language is there when the player asks for it (--full-scenario).
+enum class ScenarioLanguage { Auto, RecordOnly, Full };
+
 struct ScenarioOptions {
   game::GameRunOptions run;  // the runner adds its own log sink
+  ScenarioLanguage language = ScenarioLanguage::Auto;
   std::optional<std::filesystem::path> screenshot;
   // Log lines below this level are not printed; above Info the "[D]" and "[H]" lines are left
   // out too (a quiet play). The scenario runner prints everything.
@@ -141,9 +149,15 @@ void writeFinalScreenshot(ScenarioSession& s);
 
 // Every command of every area.
 CommandTable allScenarioCommands();
+// The commands a session record is written in (all a record-only play runs), and their names
+// for messages.
+bool isRecordCommand(std::string_view name);
+std::string recordCommandNames();
 
-// Splits a line into arguments; a double-quoted argument may hold spaces.
-std::vector<std::string> splitScenarioLine(const std::string& line);
+// A path a scenario line names, relative to `base` (the scenario's folder, or the working
+// folder): refused with a ScenarioError when it is absolute or leaves `base`.
+std::filesystem::path pathInside(const std::filesystem::path& base, const std::string& written, const char* command);
+
 // Runs a scenario file; returns the process exit code (0, or 2 after "[E] scenario line N: reason").
 // `prepare`, when given, sees the session before its first line (the replay window's hooks).
 int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out,

@@ -30,7 +30,7 @@ void addNetCommands(CommandTable& t) {
     if (a.size() != 1) throw ScenarioError("usage: serve DIR");
     auto& state = s.extension<ServeState>();
     if (state.server) throw ScenarioError("serve: a server is running already");
-    std::filesystem::path dir = s.scenarioFolder() / a[0];
+    std::filesystem::path dir = pathInside(s.scenarioFolder(), a[0], "serve");
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) throw ScenarioError("serve: no folder " + dir.string());
     try {

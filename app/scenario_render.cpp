@@ -73,7 +73,7 @@ void writeFinalScreenshot(ScenarioSession& s) {
 void addRenderCommands(CommandTable& t) {
   t["screenshot"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     needArgs(a, 1, "screenshot FILE.png");
-    writeScenarioScreenshot(s, a[0]);
+    writeScenarioScreenshot(s, pathInside(".", a[0], "screenshot").lexically_normal());
     s.print("screenshot " + a[0]);
   };
   t["render-stats"] = [](ScenarioSession& s, const std::vector<std::string>& a) {

@@ -45,6 +45,24 @@ int screenSide(const std::string& text) {
 
 }  // namespace
 
+namespace {
+// What SessionRecorder writes. A command added to records goes here too.
+constexpr std::string_view kRecordCommands[] = {"record", "seed", "resize", "prefs", "host",
+                                                "boot",   "load-scene", "post", "step", "digest"};
+}  // namespace
+
+bool isRecordCommand(std::string_view name) {
+  for (std::string_view c : kRecordCommands)
+    if (c == name) return true;
+  return false;
+}
+
+std::string recordCommandNames() {
+  std::string names;
+  for (std::string_view c : kRecordCommands) names.append(names.empty() ? "" : ", ").append(c);
+  return names;
+}
+
 void addReplayCommands(CommandTable& t) {
   t["record"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     expectArgs(a, 2, 2, "record VERSION CONTENT");

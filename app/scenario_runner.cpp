@@ -120,28 +120,6 @@ void printFields(ScenarioSession& s, const std::string& label, engine::Component
 
 }  // namespace
 
-std::vector<std::string> splitScenarioLine(const std::string& line) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool inQuotes = false, any = false;
-  for (char ch : line) {
-    if (ch == '"') {
-      inQuotes = !inQuotes;
-      any = true;
-    } else if (!inQuotes && (ch == ' ' || ch == '\t')) {
-      if (any) out.push_back(cur);
-      cur.clear();
-      any = false;
-    } else {
-      cur += ch;
-      any = true;
-    }
-  }
-  if (inQuotes) throw ScenarioError("unterminated quote");
-  if (any) out.push_back(cur);
-  return out;
-}
-
 ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out), sink_(std::make_unique<ScenarioLogSink>(out, variables_, options_.printLevel)) {
   game::GameRunOptions run = options_.run;
@@ -358,6 +336,16 @@ void addCoreCommands(CommandTable& t) {
   };
 }
 
+std::filesystem::path pathInside(const std::filesystem::path& base, const std::string& written, const char* command) {
+  std::filesystem::path p(written);
+  if (written.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory())
+    throw ScenarioError(std::string(command) + ": expected a relative path, not " + written);
+  std::filesystem::path normal = p.lexically_normal();
+  if (!normal.empty() && *normal.begin() == "..")
+    throw ScenarioError(std::string(command) + ": " + written + " leaves the folder it is relative to");
+  return base / normal;
+}
+
 void CommandTable::Registration::operator=(ScenarioCommand command) {
   if (!map_.emplace(name_, std::move(command)).second)
     throw std::logic_error("scenario command " + name_ + " is registered twice");
@@ -410,6 +398,7 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
   ScenarioSession& session = *run;
   session.setScenarioFolder(file.parent_path());
   if (prepare) prepare(session);
+  ScenarioLanguage language = session.options().language;
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -422,8 +411,14 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
       std::string command = args.front();
       args.erase(args.begin());
       for (std::string& a : args) a = session.variables().expand(std::move(a));
+      // The first command tells a record from a script, unless the player said which it is.
+      if (language == ScenarioLanguage::Auto)
+        language = command == "record" ? ScenarioLanguage::RecordOnly : ScenarioLanguage::Full;
       auto it = table.find(command);
       if (it == table.end()) throw ScenarioError("unknown command " + command);
+      if (language == ScenarioLanguage::RecordOnly && !isRecordCommand(command))
+        throw ScenarioError("a session record plays only the commands a record is written in (" + recordCommandNames() +
+                            "), not " + command + "; --full-scenario plays every command");
       it->second(session, args);
     } catch (const std::exception& e) {
       out << "[E] scenario line " << number << ": " << e.what() << '\n';

@@ -1,5 +1,7 @@
 #include "app/session_record.h"
 
+#include "app/scenario_quoting.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -60,21 +62,13 @@ void hashFile(std::uint64_t& hash, const fs::path& file) {
 std::string exactNumber(double value) { return shortest(value); }
 std::string exactNumber(float value) { return shortest(value); }
 
-std::string scenarioArgument(std::string_view text) {
-  if (!text.empty() && text.find_first_of(" \t") == std::string_view::npos) return std::string(text);
-  std::string quoted;  // built by appending: GCC 12 misreads "x" + temporary as an overlapping copy
-  quoted.reserve(text.size() + 2);
-  quoted.append(1, '"').append(text).append(1, '"');
-  return quoted;
-}
-
 SessionRecorder::SessionRecorder(fs::path file, const SessionStart& start) : file_(std::move(file)) {
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
   out_.open(file_, std::ios::out | std::ios::trunc);
   if (!out_) throw std::runtime_error("cannot write the session record " + file_.string());
   writeLine("# A Knockabout session as it was played. Play it back headless with");
-  writeLine("#   knockabout --headless --scenario " + scenarioArgument(file_.string()));
+  writeLine("#   knockabout --headless --replay " + scenarioArgument(file_.string()));
   writeLine("# or watch it with  knockabout --replay FILE  (Space pauses, Right steps a frame).");
   writeLine(fmt::format("record {} {}", scenarioArgument(start.gameVersion), scenarioArgument(start.contentDigest)));
   writeLine(fmt::format("seed {}", start.seed));

@@ -1,7 +1,7 @@
 #pragma once
 // A window session written down as a scenario file, one command a line, as it is played: the
 // seed, the preferences and host answers the game started from, then per frame its time step, its
-// first touch and the host callbacks delivered in it. `knockabout --headless --scenario RECORD`
+// first touch and the host callbacks delivered in it. `knockabout --headless --replay RECORD`
 // plays it back exactly and prints the digest that the window wrote at its end. Each frame's lines
 // reach the file at once, so a record of a session that crashed plays up to its last frame.
 #include <cstdint>
@@ -63,8 +63,6 @@ class SessionRecorder {
 // Text that reads back as exactly the same number (shortest round trip).
 std::string exactNumber(double value);
 std::string exactNumber(float value);
-// A double-quoted argument when the text holds spaces (the scenario file's only quoting).
-std::string scenarioArgument(std::string_view text);
 
 // Where a window keeps its session records: `folder`/session-DATE.scn; the oldest are removed so
 // that at most `keep` stay. The file name of a new record of now.

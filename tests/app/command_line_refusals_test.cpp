@@ -83,6 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SecondsOfNoNumberDt", "seconds 1 nan\n", "--headless --scenario {scn}", "[E] scenario line 1: DT"},
         Refusal{"DurationOfNoNumber", "seconds nan\n", "--headless --scenario {scn}", "[E] scenario line 1: S"},
         Refusal{"NegativeFrameTime", "frames 1 -0.5\n", "--headless --scenario {scn}", "[E] scenario line 1: DT"},
+        Refusal{"ServeAnAbsoluteFolder", "serve /\n", "--headless --scenario {scn}",
+                "[E] scenario line 1: serve: expected a relative path"},
+        Refusal{"ServeAboveTheScenario", "serve sub/../..\n", "--headless --scenario {scn}",
+                "[E] scenario line 1: serve: sub/../.. leaves the folder"},
+        Refusal{"ScreenshotAnywhere", "screenshot /tmp/ka-anywhere.png\n", "--headless --scenario {scn}",
+                "[E] scenario line 1: screenshot: expected a relative path"},
+        // A record (its first command is `record`, or it is played with --replay) is data.
+        Refusal{"RecordWithAScreenshot", "record v 0\nscreenshot x.png\n", "--headless --scenario {scn}",
+                "[E] scenario line 2: a session record plays only"},
+        Refusal{"ReplayWithAServe", "serve .\n", "--headless --replay {scn}", "[E] scenario line 1: a session record plays only"},
         // The command line.
         Refusal{"ScenarioIsAFolder", nullptr, "--headless --scenario {dir}", "[E] scenario line 0: cannot open {dir}"},
         Refusal{"SecondsNotANumber", nullptr, "--headless --prefs {prefs} --seconds nan", "--seconds"},

@@ -21,8 +21,14 @@ class ScenarioRenderTest : public ::testing::Test {
     dir = fs::temp_directory_path() / ("ka-scenario-render-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // A scenario's screenshots go below the working folder.
+    home = fs::current_path();
+    fs::current_path(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    fs::current_path(home);
+    fs::remove_all(dir);
+  }
 
   int play(const std::string& script, ScenarioOptions options = {}) {
     fs::path file = dir / "run.scn";
@@ -38,12 +44,12 @@ class ScenarioRenderTest : public ::testing::Test {
     return x == w && y == h;
   }
 
-  fs::path dir;
+  fs::path dir, home;
   std::ostringstream out;
 };
 
 TEST_F(ScenarioRenderTest, ScreenshotAndRenderStatsDrawTheRunAsItStands) {
-  fs::path shot = dir / "shots" / "page.png";
+  fs::path shot = "shots/page.png";
   ASSERT_EQ(play("boot\nseconds 1\nscreenshot " + shot.string() + "\nrender-stats\n"), 0) << out.str();
   EXPECT_TRUE(pngOfSize(shot, 270, 480)) << "the folder is made and the frame has the run's screen size";
   EXPECT_NE(out.str().find("[D] screenshot " + shot.string() + "\n"), std::string::npos) << out.str();
@@ -73,8 +79,16 @@ TEST_F(ScenarioRenderTest, BadScreenshotLinesStopTheRunWithAReason) {
   EXPECT_EQ(play("render-stats 3\n"), 2);
   EXPECT_NE(out.str().find("usage: render-stats"), std::string::npos);
   out.str("");
-  EXPECT_EQ(play("screenshot " + (dir / "taken.png").string() + "\n"), 2);
+  EXPECT_EQ(play("screenshot taken.png\n"), 2);
   EXPECT_NE(out.str().find("[E] scenario line 1: "), std::string::npos) << out.str();
+  // Nothing outside the working folder: neither an absolute path nor one that climbs out.
+  for (const char* line : {"screenshot /tmp/ka-outside.png\n", "screenshot shots/../../ka-outside.png\n"}) {
+    out.str("");
+    EXPECT_EQ(play(line), 2) << line;
+    EXPECT_NE(out.str().find("[E] scenario line 1: screenshot: "), std::string::npos) << out.str();
+  }
+  EXPECT_FALSE(fs::exists("/tmp/ka-outside.png"));
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "ka-outside.png"));
 }
 
 }  // namespace
