@@ -53,6 +53,12 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
   try {
     ScenarioSession session(options, out);
     auto run = [&](const std::string& command, std::vector<std::string> args) { table.at(command)(session, args); };
+    // The player's own folder: the screenshot command's below-the-working-folder rule is for
+    // what a scenario file writes.
+    auto shot = [&](const std::filesystem::path& file) {
+      writeScenarioScreenshot(session, file);
+      session.print("screenshot " + file.string());
+    };
     engine::DesktopHost* host = session.run().desktopHost();
     session.boot();
     if (options.run.firstScene != game::GameRun::kBootScene) {
@@ -61,7 +67,7 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
       std::error_code ec;
       std::filesystem::create_directories(folder, ec);
       run("seconds", {"5"});
-      run("screenshot", {(folder / (options.run.firstScene + ".png")).string()});
+      shot(folder / (options.run.firstScene + ".png"));
       writeFinalScreenshot(session);
       out << session.tally().summary() << '\n';
       return 0;
@@ -69,7 +75,7 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
     run("seconds", {"2"});
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    run("screenshot", {(folder / "level_page.png").string()});
+    shot(folder / "level_page.png");
     // Each level: in through the button a player would press, a picture of it standing, then
     // the autoplay plays it to the win and waits for the result panel.
     for (int level = 1; level <= kAutoplayLevels; ++level) {
@@ -84,13 +90,13 @@ int runHeadlessAutoplay(const DesktopPlayOptions& given, const std::filesystem::
       }
       auto* gm = session.engine().findObjectOfType<game::GameManager_ZAP>();
       int number = gm && gm->curLevelManager ? gm->curLevelManager->transform().siblingIndex() + 1 : level;
-      run("screenshot", {(folder / levelShot(number)).string()});
+      shot(folder / levelShot(number));
       run("autoplay", {"1"});
     }
     // The result panel as the player sees it once the interstitial over it is closed.
     if (host && host->view().standIn != engine::DesktopHostView::StandIn::None) host->closeStandIn();
     run("seconds", {"0.1"});
-    run("screenshot", {(folder / "result_panel.png").string()});
+    shot(folder / "result_panel.png");
     writeFinalScreenshot(session);
     out << session.tally().summary() << '\n';
   } catch (const std::exception& e) {
