@@ -17,7 +17,7 @@ void PlayTally::afterFrame(engine::Engine& engine) {
   const engine::Input& input = engine.input();
   if (input.touchCount() == 0 || !flow->isStartGame) return;
   const engine::Touch& t = input.touch(0);
-  if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) return;
+  if (t.phase != engine::TouchPhase::Ended) return;  // a canceled finger was taken, not lifted
   auto* ui = engine.system<engine::ui::UiSystem>();
   if (!ui || !ui->touchTakenByCanvas(t.fingerId)) ++punches_;
 }

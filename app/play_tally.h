@@ -18,7 +18,7 @@ namespace app {
 
 class PlayTally {
  public:
-  // After every frame: a punch is the first touch ending in play, not one the interface took;
+  // After every frame: a punch is the first touch lifted in play, not one the interface took;
   // a level is won when the flow marks every role down.
   void afterFrame(engine::Engine& engine);
   void addScreenshot(const std::filesystem::path& file);

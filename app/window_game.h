@@ -81,6 +81,8 @@ class WindowGame {
   // The desktop host when the run has it (none under --host jni).
   engine::DesktopHost* host() { return run_->desktopHost(); }
   bool quitRequested() const { return quit_; }
+  // Levels won and punches thrown so far (the closing line's figures).
+  const PlayTally& tally() const { return tally_; }
   // The session's record, while one is written.
   const SessionRecorder* record() const { return recorder_.get(); }
   // Ends the record with the digest of the game as it stands (also done when the window goes).

@@ -57,8 +57,12 @@ void GameManager_ZAP::PunchController() {
       punch->setRotation(Quat::lookRotation(look));
       break;
     }
-    case engine::TouchPhase::Ended:
-    case engine::TouchPhase::Canceled: {
+    case engine::TouchPhase::Canceled:
+      // The finger was taken, not lifted (an ad came over the game, the app was sent away): the
+      // player threw nothing.
+      HideAim();
+      break;
+    case engine::TouchPhase::Ended: {
       engine::Camera* cam = engine::Camera::main(engine());
       if (!cam) {
         engine().log().warning("no main camera to punch through for " + object().path());

@@ -14,6 +14,9 @@
 #include "engine/host/host_bridge.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_name.h"
+#include "game/gameplay/game_manager.h"
 #include "game/ui/level_page.h"
 
 namespace app::testing {
@@ -277,6 +280,46 @@ TEST_F(WindowGameTest, EscapeIsThePhonesBackKeyAndAnAdOnShowTakesItFirst) {
   key(SDLK_AC_BACK);
   EXPECT_FALSE(game->step(1.0 / 60)) << "on the level page the game asks the host to exit, and the window closes";
   EXPECT_TRUE(game->quitRequested());
+}
+
+TEST_F(WindowGameTest, ATouchTheHostTakesNeverPunchesNorDoesTheTapThatClosesTheAd) {
+  game->boot();
+  for (int i = 0; i < 300 && !game->engine().findObjectOfType<game::LevelPage_ZAP>(); ++i) ASSERT_TRUE(game->step(1.0 / 60));
+  auto* flow = game->engine().findObjectOfType<game::GameManager_ZAP>();
+  ASSERT_NE(flow, nullptr);
+  game->engine().findObjectOfType<game::LevelPage_ZAP>()->object().setActive(false);
+  game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, {});
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(game->step(1.0 / 60));
+  if (HostOverlay::covering(game->engine())) game->host()->closeStandIn();  // the game page's own
+  ASSERT_TRUE(flow->isStartGame);
+  auto stretched = [&] { return flow->stick->localScale().z > 1.01f; };
+
+  // Aiming when the interstitial comes: the host takes the finger and the game throws nothing.
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 700);
+  EXPECT_EQ(stepAndSee(), "began@270,260");
+  game->host()->callStatic({"", "showInsert", {}});
+  EXPECT_EQ(stepAndSee(), "canceled@270,260");
+  EXPECT_FALSE(stretched()) << "a taken finger is no punch";
+  mouse(SDL_MOUSEBUTTONUP, 300, 700);
+  EXPECT_EQ(stepAndSee(), "none");
+
+  // The tap on the ad's X reaches only the host.
+  engine::Rect close = HostOverlay::closeButtonRect({540, 960});
+  int cx = static_cast<int>(close.center().x) + 30, cy = 960 - static_cast<int>(close.center().y);
+  mouse(SDL_MOUSEBUTTONDOWN, cx, cy);
+  mouse(SDL_MOUSEBUTTONUP, cx, cy);
+  EXPECT_EQ(stepAndSee(), "none");
+  EXPECT_EQ(stepAndSee(), "none");
+  EXPECT_FALSE(HostOverlay::covering(game->engine()));
+  EXPECT_FALSE(stretched());
+
+  // One real tap: one punch.
+  mouse(SDL_MOUSEBUTTONDOWN, 300, 700);
+  EXPECT_EQ(stepAndSee(), "began@270,260");
+  mouse(SDL_MOUSEBUTTONUP, 300, 700);
+  EXPECT_EQ(stepAndSee(), "ended@270,260");
+  EXPECT_TRUE(stretched()) << "the fist is out";
+  EXPECT_EQ(game->tally().punches(), 1) << "one close and one punch make one punch";
 }
 
 TEST_F(WindowGameTest, F12WritesAScreenshotIntoThePicturesFolderAndClosingQuits) {
