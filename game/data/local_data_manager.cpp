@@ -28,7 +28,10 @@ int LocalDataManager_ZAP::GetLastLevelId() {
     engine::PrefStore& prefs = engine().prefs();
     int value = prefs.getInt(LocaDataKey_ZAP::LastLevelID, -1);
     if (value == -1) {
-      engine().log().warning(fmt::format("无效的关卡ID: {0}，重置为默认值", value));
+      // A fresh store (the first run, or after Clear) has no level id yet: that is no fault and
+      // gets no warning. A -1 that was stored is one.
+      if (prefs.hasKey(LocaDataKey_ZAP::LastLevelID))
+        engine().log().warning(fmt::format("无效的关卡ID: {0}，重置为默认值", value));
       value = BaseData_ZAP::initLevelId;
       prefs.setInt(LocaDataKey_ZAP::LastLevelID, value);
     }

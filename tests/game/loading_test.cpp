@@ -168,7 +168,7 @@ TEST_F(Loads, ASingleAssetGivesItsResultOrItsFailureAsAValue) {
 
 TEST_F(Loads, TheBootStepOnAFirstRunOpensTheLevelSceneWithoutTheStore) {
   h.boot();
-  EXPECT_TRUE(logged(LogLevel::Warning, "无效的关卡ID"));
+  EXPECT_FALSE(logged(LogLevel::Warning, "无效的关卡ID")) << "a first run is no fault";
   EXPECT_EQ(LocalDataManager_ZAP::Instance().lastId, 1);
   EXPECT_EQ(h.e().activeScene().name, "LevelScene_ZAP");
   EXPECT_EQ(store().heldCount(), 0);

@@ -19,7 +19,7 @@ TEST(LocalData, FreshStoreWritesTheDefaultsOnFirstRead) {
   EXPECT_EQ(store.lastId, 0) << "nobody has read the level id yet";
   EXPECT_EQ(store.GetLastLevelId(), 1);
   EXPECT_EQ(store.GetLastLevelId(), 1);
-  EXPECT_EQ(h.log.count(LogLevel::Warning, kReset), 1);
+  EXPECT_TRUE(h.log.lines.empty()) << "a fresh store is no fault: " << h.log.lines.front().text;
   EXPECT_EQ(h.prefs.getInt("LastLevelID", -1), 1);
   EXPECT_TRUE(store.GetSoundSwitch());
   EXPECT_TRUE(store.GetBGMusicSwitch());
@@ -80,7 +80,8 @@ TEST(LocalData, ClearRemovesEveryKeyAndTheDefaultsComeBack) {
   store.Clear();
   EXPECT_TRUE(h.prefs.entries().empty());
   EXPECT_EQ(store.GetLastLevelId(), 1);
-  EXPECT_EQ(h.log.count(LogLevel::Warning, kReset), 2);
+  EXPECT_EQ(h.prefs.getInt("LastLevelID", -1), 1);
+  EXPECT_EQ(h.log.count(LogLevel::Warning, kReset), 0) << "cleared is fresh, not invalid";
 }
 
 TEST(LocalData, FailuresAreLoggedWithTheirPrefixAndReturnTheFallback) {
