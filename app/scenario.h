@@ -135,7 +135,7 @@ void addCoreCommands(CommandTable& t);     // prefs, boot, frames, seconds, touc
 void addUiCommands(CommandTable& t);       // press, text, sprite, translate
 void addAudioCommands(CommandTable& t);    // audio, mixer
 void addHostCommands(CommandTable& t);     // host, set, callback
-void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body, autoplay
+void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats
 void addAutoplayCommands(CommandTable& t);  // autoplay
 void addLevelCurveCommands(CommandTable& t);  // level-curve
@@ -143,7 +143,7 @@ void addNetCommands(CommandTable& t);       // serve, downloads, until-downloade
 void addReplayCommands(CommandTable& t);    // record, resize, post, step, digest
 void addClockCommands(CommandTable& t);     // today
 void addLifecycleCommands(CommandTable& t);  // background, foreground, low-memory, back
-void addContentCommands(CommandTable& t);   // slider, loads, until-loaded, content, hold-load, release-load, textures
+void addContentCommands(CommandTable& t);   // load-scene, slider, loads, until-loaded, content, hold-load, release-load, textures
 // Writes the last frame into the options' screenshot file, when they name one.
 void writeFinalScreenshot(ScenarioSession& s);
 

@@ -37,6 +37,19 @@ int number(const std::string& s, const char* what) {
 }  // namespace
 
 void addContentCommands(CommandTable& t) {
+  t["load-scene"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    usage(a.size() == 1, "load-scene NAME");
+    if (a[0].empty() || a[0].find_first_of("/\\.") != std::string::npos)
+      throw ScenarioError("a built-in scene name has no path in it: " + a[0]);
+    if (!s.booted()) {
+      s.boot(a[0]);
+      return;
+    }
+    // After boot: the scene replaces the loaded ones between two frames, as the game's own
+    // scene changes do (a long soak reloads the level scene to play its levels afresh).
+    s.engine().loadSceneNow(a[0]);
+    s.engine().frame(0);
+  };
   t["slider"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     usage(a.size() == 1, "slider /PATH");
     auto* slider = s.objectAt(a[0]).getComponent<engine::ui::Slider>();

@@ -14,7 +14,6 @@
 
 #include "app/scenario.h"
 #include "engine/animation/animator.h"
-#include "engine/animation/shared_random.h"
 #include "engine/math/parse_number.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -93,20 +92,7 @@ engine::Vec2 screenPointOf(ScenarioSession& s, const std::string& path) {
 void addPhysicsCommands(CommandTable& t) {
   t["seed"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     expectArgs(a, 1, "seed N");
-    engine::seedSharedRandom(s.engine(), parseSeed(a[0]));
-  };
-  t["load-scene"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
-    expectArgs(a, 1, "load-scene NAME");
-    if (a[0].empty() || a[0].find_first_of("/\\.") != std::string::npos)
-      throw ScenarioError("a built-in scene name has no path in it: " + a[0]);
-    if (!s.booted()) {
-      s.boot(a[0]);
-      return;
-    }
-    // After boot: the scene replaces the loaded ones between two frames, as the game's own
-    // scene changes do (a long soak reloads the level scene to play its levels afresh).
-    s.engine().loadSceneNow(a[0]);
-    s.engine().frame(0);
+    s.engine().random().seed(parseSeed(a[0]));
   };
   t["tap"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     expectArgs(a, 2, "tap X Y");

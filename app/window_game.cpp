@@ -10,7 +10,6 @@
 
 #include "app/screenshot_folder.h"
 #include "app/state_digest.h"
-#include "engine/animation/shared_random.h"
 #include "engine/host/host_bridge.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/prefs/user_data_dir.h"
@@ -91,7 +90,7 @@ WindowGame::~WindowGame() {
 
 void WindowGame::boot() {
   std::uint32_t seed = options_.seed ? *options_.seed : std::random_device{}();
-  engine::seedSharedRandom(engine(), seed);
+  engine().random().seed(seed);
   if (options_.recordsFolder) {
     try {
       startRecord(seed);

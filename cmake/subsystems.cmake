@@ -154,6 +154,13 @@ function(ka_tests)
     COMMAND ${CMAKE_COMMAND} -DCHECK=${KA_ROOT}/cmake/check_layers.cmake
             -DWORK=${CMAKE_BINARY_DIR}/layers_planted -P ${KA_ROOT}/cmake/check_layers_planted.cmake)
 
+  # A field type the printer cannot print fails the build, not the bug report (fields.h).
+  add_test(NAME fields.printer_refuses_an_unknown_type_at_compile_time
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only -I${KA_ROOT}
+            ${KA_ROOT}/tests/compile_fail/field_printer_unknown_type.cpp)
+  set_tests_properties(fields.printer_refuses_an_unknown_type_at_compile_time PROPERTIES
+    PASS_REGULAR_EXPRESSION "FieldPrinter cannot print this field type")
+
   # Scenario files with their expected output: tests/scenarios/NAME.scn and NAME.expected.
   file(GLOB scenarios CONFIGURE_DEPENDS ${KA_ROOT}/tests/scenarios/*.scn)
   foreach(s IN LISTS scenarios)

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+// Every run's shared generator starts from this seed (Engine::random), so a fresh run draws the
+// same numbers; the scenario runner and the window may seed it otherwise.
+inline constexpr std::uint32_t kDefaultRandomSeed = 12345;
+
 class Random {
  public:
   explicit Random(std::uint32_t seedValue = 0) { seed(seedValue); }

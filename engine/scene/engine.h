@@ -29,6 +29,7 @@
 
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/math/random.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/update_list.h"
@@ -81,6 +82,9 @@ class Engine {
   static bool hasCurrent();
 
   Log& log() { return log_; }
+  // The run's one shared random generator: every draw the game makes "from the platform's random
+  // generator" comes from here, so one seed fixes a whole run.
+  Random& random() { return random_; }
   Time& time() { return time_; }
   Input& input() { return input_; }
   TypeRegistry& registry() { return registry_; }
@@ -266,6 +270,7 @@ class Engine {
   EngineConfig config_;
   Engine* previous_ = nullptr;
   Log log_;
+  Random random_{kDefaultRandomSeed};
   Time time_;
   Input input_;
   TypeRegistry registry_;

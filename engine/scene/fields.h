@@ -289,7 +289,10 @@ class FieldPrinter {
       }
       return s + "}";
     } else {
-      return "?";
+      // A field of a kind the printer does not know is caught when its type registers, not
+      // printed as a question mark in a bug report.
+      static_assert(sizeof(T) == 0, "FieldPrinter cannot print this field type: add it above");
+      return {};
     }
   }
 

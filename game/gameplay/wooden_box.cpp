@@ -1,6 +1,5 @@
 #include "game/gameplay/wooden_box.h"
 
-#include "engine/animation/shared_random.h"
 #include "game/audio/audio_manager.h"
 #include "game/gameplay/physics_access.h"
 
@@ -40,7 +39,7 @@ void WoodenBox::Break() {
 
 engine::Routine WoodenBox::BreakCoroutine() {
   DisableOwnCollider();
-  engine::Random& random = engine::sharedRandom(engine());
+  engine::Random& random = engine().random();
   for (const auto& piece : childRigidbodies) {
     if (!piece) continue;
     phys::setKinematic(*piece, false);

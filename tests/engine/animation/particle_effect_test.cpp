@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/animation/particle_effect.h"
-#include "engine/animation/shared_random.h"
 #include "engine/scene/engine.h"
 
 using namespace engine;
@@ -156,19 +155,18 @@ TEST(SharedRandom, OnePerRunSeededTheSameInEveryFreshRun) {
   std::vector<float> first;
   {
     Engine e;
-    for (int i = 0; i < 5; ++i) first.push_back(randomRange(-1, 1));
+    for (int i = 0; i < 5; ++i) first.push_back(e.random().range(-1, 1));
     for (float v : first) {
       EXPECT_GE(v, -1);
       EXPECT_LE(v, 1);
     }
-    EXPECT_EQ(&sharedRandom(), &sharedRandom(e));
   }
   Engine e;
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(randomRange(-1, 1), first[i]) << "a fresh run starts the generator afresh";
-  seedSharedRandom(e, 7);
-  float a = sharedRandom().range(0, 100);
-  seedSharedRandom(e, 7);
-  EXPECT_EQ(sharedRandom().range(0, 100), a);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(e.random().range(-1, 1), first[i]) << "a fresh run starts the generator afresh";
+  e.random().seed(7);
+  float a = e.random().range(0, 100);
+  e.random().seed(7);
+  EXPECT_EQ(e.random().range(0, 100), a);
 }
 
 }  // namespace
