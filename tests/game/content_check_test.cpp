@@ -200,6 +200,10 @@ constexpr float kMostlyVisible = 0.6f;    // of a role's screen rectangle, not h
 // The part of the screen the level shows in: above the banner strip, below the numbers.
 constexpr float kViewBottom = 0.075f, kViewTop = 0.88f;
 constexpr float kLargeEnough = 0.14f;     // a role's longer screen side, of the screen's height, to aim at
+constexpr float kHeadVisible = 0.6f;      // of a role's head, not hidden by nearer things
+// The face turned no further from the camera than this: a profile still reads, a back does not.
+constexpr float kMostFaceTurnDegrees = 100.0f;
+constexpr float kMostBowDegrees = 50.0f;  // below the horizontal
 
 // The parts whose lowest point must rest on a support, by pose: each group rests as a whole
 // (its lowest point), so a foot lifted in a hop or a stride is fine.
@@ -344,6 +348,52 @@ Findings measureLevel(engine::SceneObject& level, engine::Camera& cam) {
           out.push_back({at + "head", sunk, at + fmt("the head is %.2f m inside its ", sunk) + part->object().name()});
       }
     }
+    // The head shows, and its face is turned towards the camera: not away from it (a profile
+    // reads; a role on a turntable turns its back once a turn, by design) and not bowed so far
+    // that only the top of the head shows.
+    if (auto* head = role->transform().find("Hips/Spine/Chest/Head")) {
+      auto* ball = head->object().getComponent<engine::SphereCollider>();
+      Vec3 centre = ball ? head->transformPoint(ball->center) : head->position();
+      float radius = ball ? ball->radius * head->lossyScale().y : 0.12f;
+      Vec3 toCamera = cam.transform().position() - centre;
+      float distance = toCamera.magnitude();
+      Vec3 face = head->transformDirection(Vec3{0, 0, 1}).normalized();
+      constexpr float kDegrees = 57.29578f;
+      float bow = -std::asin(std::clamp(face.y, -1.0f, 1.0f)) * kDegrees;
+      if (bow > kMostBowDegrees)
+        out.push_back({at + "bowed", bow - kMostBowDegrees,
+                       at + fmt("the face looks %.0f degrees down (%.0f at most)", bow, kMostBowDegrees)});
+      bool spins = false;
+      for (engine::Transform* t = &role->transform(); t && t != &level.transform(); t = t->parent())
+        spins = spins || t->object().getComponent<Level11_Role_RotateAni>() || t->object().getComponent<Level12_Role_RotateAni1>();
+      Vec3 flatFace{face.x, 0, face.z}, flatToCamera{toCamera.x, 0, toCamera.z};
+      if (!spins && flatFace.magnitude() > 1e-3f && flatToCamera.magnitude() > 1e-3f) {
+        float cosTurn = engine::dot(flatFace.normalized(), flatToCamera.normalized());
+        float turn = std::acos(std::clamp(cosTurn, -1.0f, 1.0f)) * kDegrees;
+        if (turn > kMostFaceTurnDegrees)
+          out.push_back({at + "face", turn - kMostFaceTurnDegrees,
+                         at + fmt("the face is turned %.0f degrees from the camera (%.0f at most)", turn,
+                                  kMostFaceTurnDegrees)});
+      }
+      // Samples of the head's disc on the screen whose first hit is something nearer.
+      Vec3 c = cam.worldToScreenPoint(centre);
+      Vec3 edge = cam.worldToScreenPoint(centre + cam.transform().right() * radius);
+      float r = (Vec3{edge.x, edge.y, 0} - Vec3{c.x, c.y, 0}).magnitude();
+      int inDisc = 0, covered = 0;
+      constexpr int kHeadGrid = 12;
+      for (int i = 0; i < kHeadGrid; ++i)
+        for (int j = 0; j < kHeadGrid; ++j) {
+          float dx = (2 * (i + 0.5f) / kHeadGrid - 1), dy = (2 * (j + 0.5f) / kHeadGrid - 1);
+          if (dx * dx + dy * dy > 1) continue;
+          ++inDisc;
+          auto [t, owner] = shapes.firstHit(cam.screenPointToRay({c.x + dx * r, c.y + dy * r}));
+          covered += owner && owner != role && t < distance - radius;
+        }
+      float headShows = inDisc ? 1 - static_cast<float>(covered) / inDisc : 0;
+      if (headShows < kHeadVisible)
+        out.push_back({at + "head hidden", 1 - headShows,
+                       at + fmt("only %.2f of its head shows (%.2f wanted)", headShows, kHeadVisible)});
+    }
     // Whole inside the view, and its screen rectangle.
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f, nearest = 1e9f;
     for (const auto* p : parts)
@@ -430,6 +480,13 @@ TEST(ContentCheck, GeometryFaultsAreNamedWithTheLevelTheRoleAndTheAmount) {
   role("Hidden", {1, 0, 0});
   role("Sunk", {-1, -0.06f, 1.5f});
   role("Bowed", {0.2f, 0, 1.5f});
+  role("Away", {-0.5f, 0, 3.5f});
+  level.transform().find("Away")->setEulerAngles({0, 20, 0});
+  role("Nodding", {0.9f, 0, 3.5f});
+  level.transform().find("Nodding/Hips/Spine/Chest/Head")->setLocalEulerAngles({80, 0, 0});
+  // Its head behind the head of the one in front.
+  role("Front", {0.5f, 0, 0.5f});
+  role("Behind", {0.5f, 0, 1.2f});
   // Its head folded down into its chest.
   level.transform().find("Bowed/Hips/Spine/Chest/Head")->setLocalEulerAngles({170, 0, 0});
   Problems p;
@@ -441,6 +498,10 @@ TEST(ContentCheck, GeometryFaultsAreNamedWithTheLevelTheRoleAndTheAmount) {
   EXPECT_TRUE(has("Level_T/Hidden (Idle): only 0.")) << join(p);
   EXPECT_TRUE(has("Level_T/Sunk (Idle): LowerLeg_L is 0.06 m inside Ground")) << join(p);
   EXPECT_TRUE(has("Level_T/Bowed (Idle): the head is 0.")) << join(p);
+  EXPECT_TRUE(has("Level_T/Nodding (Idle): the face looks 8")) << join(p);
+  EXPECT_TRUE(has("Level_T/Away (Idle): the face is turned 1")) << join(p);
+  EXPECT_TRUE(has("Level_T/Behind (Idle): only 0.")) << join(p);
+  EXPECT_FALSE(has("Level_T/Front")) << join(p);
   EXPECT_FALSE(has("Level_T/Fine")) << join(p);
 }
 

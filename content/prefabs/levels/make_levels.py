@@ -380,7 +380,7 @@ def levels():
     # Level 11: the middle role spins on the spot until it is knocked down.
     L[11] = level(11, [role("Sam_11", [0, 0, 6.2], "Xuanzhuan", v(1),
                             extra_components=[{"type": "Level11_Role_RotateAni"}]),
-                       role("Tia_11", [-0.9, 0, 6.6], "Tiaoxin", v(2)), role("Uma_11", [0.3, 0, 6.9], "Idle", v(5))], [])
+                       role("Tia_11", [-0.9, 0, 6.6], "Tiaoxin", v(2)), role("Uma_11", [0.7, 0, 7.3], "Idle", v(5))], [])
     # Level 12: two roles ride turntables; each steps off its table when it falls, so the
     # ragdoll is not carried round by a parent that keeps turning.
     def turntable(name, x, z, rider):
@@ -432,9 +432,9 @@ def levels():
                    platform("ButtonPost", 0.9, 5.65, 0.5, 0.1, 0.1), box_at("Box_1", [1.5, 0.28, 5.4])]
                   + high_bar(-0.8, 5.6, 2.22),
                   extra_components=[{"type": "LevelTrigger_18", "door": "Door"}])
-    L[19] = level(19, [role("Ody_19", [0, 0, 5.8], "Tiaoxin", v(2)), role("Pia_19", [-0.2, 0.4, 6.5], "KouJiao", v(3)),
-                       role("Qas_19", [-0.4, 0.8, 7.2], "Sikao", v(5)), role("Rua_19", [0.9, 0, 6.0], "JieShou", v(1))],
-                  [platform("Step_1", -0.2, 6.55, 0.4, 0.8, 0.7), platform("Step_2", -0.4, 7.25, 0.8, 0.8, 0.7),
+    L[19] = level(19, [role("Ody_19", [0.0, 0, 5.8], "Tiaoxin", v(2)), role("Pia_19", [-0.5, 0.4, 6.5], "KouJiao", v(3)),
+                       role("Qas_19", [-0.6, 0.8, 7.2], "Sikao", v(5)), role("Rua_19", [0.9, 0, 6.0], "JieShou", v(1))],
+                  [platform("Step_1", -0.5, 6.55, 0.4, 0.8, 0.7), platform("Step_2", -0.6, 7.25, 0.8, 0.8, 0.7),
                    box_at("Box_1", [0.75, 0.28, 6.6])])
     L[20] = level(20, [role("Sid_20", [-0.35, 0, 6.3], "Idle", v(4), yaw=90),
                        role("Tex_20", [0.35, 0, 6.3], "Idle", v(2), yaw=270)], [], manager="Level_20")
