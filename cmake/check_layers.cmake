@@ -11,7 +11,8 @@ cmake_minimum_required(VERSION 3.25)
 #   game: the engine and the game; app, bench, fuzz and the other tests: everything.
 # A header under a subsystem's internal/ folder belongs to that subsystem: only its own files and
 # its own tests (tests/engine/<subsystem>/) include it. Relative includes ("../x.h", "x.h") are
-# resolved against the including file's folder first, as the compiler does.
+# resolved against the including file's folder first, as the compiler does. engine/content never
+# includes the engine (engine/scene/engine.h): the engine hands the store a scene sink.
 set(core_folders math scene time log prefs input content)
 set(subsystems audio physics animation ui host net render)
 
@@ -99,6 +100,10 @@ foreach(rel IN LISTS files)
       if(NOT rel MATCHES "^engine/${owner}/" AND NOT rel MATCHES "^tests/engine/${owner}/")
         string(APPEND broken "  ${rel}: ${shown} (internal to engine/${owner})\n")
       endif()
+      continue()
+    endif()
+    if(rel MATCHES "^engine/content/" AND resolved STREQUAL "engine/scene/engine.h")
+      string(APPEND broken "  ${rel}: ${shown} (the content store is handed a scene sink, not the engine)\n")
       continue()
     endif()
     if(NOT resolved MATCHES "^engine/")

@@ -13,28 +13,38 @@
 // the next hand-off. Assets are counted by their handles: releasing the last handle of an
 // address unloads the asset (receivers that still hold the asset keep it alive).
 //
+// Its parts: the catalog as loads meet it (catalog_lookup.h), the queue of loads and their
+// hand-off (load_queue.h), and a scene load's gather (scene_gather.h). The engine hands the store
+// a scene sink (scene_sink.h) at the frame's points; the store knows no engine.
+//
 // Lockstep hand-off (EngineConfig::lockstepContent, for scenarios and tests): each hand-off
 // waits for the worker jobs due at it, so every run hands over in the same frames. Otherwise
 // the main thread never waits on a worker; what has not arrived is handed over later.
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <typeindex>
+#include <vector>
 
+#include "engine/content/asset_kinds.h"
+#include "engine/content/catalog_lookup.h"
 #include "engine/content/content_catalog.h"
 #include "engine/content/content_files.h"
 #include "engine/content/content_workers.h"
 #include "engine/content/load_handle.h"
+#include "engine/content/load_queue.h"
 #include "engine/content/texture.h"
 #include "engine/scene/fields.h"
 
 namespace engine {
 
 class Engine;
+class SceneGather;
+class SceneSink;
 struct SceneDocument;
 
 class ContentStore {
@@ -76,7 +86,7 @@ class ContentStore {
   }
 
   // ---- kinds of asset (registered by the subsystems that decode them) ----
-  using Decoder = std::function<std::shared_ptr<void>(const ContentFiles&, const std::string& file, const std::string& name)>;
+  using Decoder = AssetDecoder;
   // A catalog kind ("audio") decoded into T on a worker.
   template <typename T>
   void addKind(const std::string& kind, Decoder decode) {
@@ -103,7 +113,7 @@ class ContentStore {
 
   // ---- by address ----
   // The catalog, read on first use; a bad catalog fails every addressed load with its message.
-  const ContentCatalog& catalog();
+  const ContentCatalog& catalog() { return lookup_.catalog(); }
 
   template <typename T>
   AssetHandle<T> loadAsset(const std::string& address) {
@@ -132,20 +142,20 @@ class ContentStore {
   }
   // A scene by address, single mode.
   SceneHandle loadScene(const std::string& address);
-  // Unloads the scene of a finished scene load at the next scene-load point; done at the next
-  // hand-off (failed when that scene is no longer loaded).
+  // Unloads the scene of a finished scene load: its objects go at the end of the frame of the next
+  // hand-off; done at the hand-off after (failed when that scene is no longer loaded).
   LoadHandle unloadScene(const SceneHandle& scene);
 
   // Loads not yet done, and loads whose handles have not been released.
-  int pendingCount() const;
-  int heldCount() const { return held_; }
+  int pendingCount() const { return queue_.pendingCount(); }
+  int heldCount() const { return queue_.heldCount(); }
   // Addresses whose assets the store holds for some handle.
   int loadedAssetCount() const { return static_cast<int>(entries_.size()); }
 
   // ---- faults on purpose (tests and scenarios); an address or a label ----
-  void failAddress(const std::string& address, std::string message);
-  void delayAddress(const std::string& address, int frames);
-  void instantAddress(const std::string& address);
+  void failAddress(const std::string& address, std::string message) { lookup_.failAddress(address, std::move(message)); }
+  void delayAddress(const std::string& address, int frames) { lookup_.delayAddress(address, frames); }
+  void instantAddress(const std::string& address) { lookup_.instantAddress(address); }
   // A built-in scene load (Engine::loadScene) of NAME waits while held.
   void holdBuiltInScene(const std::string& name) { heldBuiltIn_.insert(name); }
   void releaseBuiltInScene(const std::string& name) { heldBuiltIn_.erase(name); }
@@ -153,66 +163,37 @@ class ContentStore {
 
   void setLockstep(bool on) { lockstep_ = on; }
 
-  // ---- frame points, called by the engine ----
-  void handOff(Engine& engine);
-  void sceneLoadPoint(Engine& engine);
+  // ---- frame points, called by the engine with what the store may do to its scenes ----
+  void handOff(SceneSink& sink) { queue_.handOff(sink, lockstep_); }
+  void sceneLoadPoint(SceneSink& sink);
 
  private:
-  struct Kind {
-    std::type_index type = std::type_index(typeid(void));
-    Decoder decode;
-  };
-  struct NamedKind {
-    std::string folder;
-    std::vector<std::string> extensions;
-    std::type_index type;
-    Decoder decode;
-  };
+  using Kind = AssetKind;
+  using NamedKind = NamedAssetKind;
   struct AssetEntry;
-  struct Pending;
-  struct SceneGather;
-  struct SceneSwap;
 
-  std::shared_ptr<LoadOperation> newOperation(const std::string& address);
   std::shared_ptr<LoadOperation> startAsset(const std::string& address, std::type_index type);
   std::shared_ptr<LoadOperation> startAssets(const std::string& label, std::type_index type,
                                              std::function<void(const std::shared_ptr<void>&)> perAsset,
                                              std::function<std::shared_ptr<void>(const std::vector<std::shared_ptr<void>>&)> pack);
-  // Queues an operation; `advance` moves it on at each hand-off and returns true once it has set
-  // the operation's outcome. An instant address advances at once, waiting for its jobs.
-  void enqueue(std::shared_ptr<LoadOperation> op, std::function<bool(int drive)> advance);
-  void finish(LoadOperation& op, Engine* engine);
-  bool faulted(const std::string& key, std::string& message) const;
-  bool isInstant(const std::string& key) const { return instant_.count(key) > 0; }
-  void releaseOperation(LoadOperation& op);
-  // Runs job(0) ... job(count - 1) on the workers and this thread together; returns when all ran.
-  void runTogether(std::size_t count, const std::function<void(std::size_t)>& job);
-  friend class LoadHandle;
+  void enqueue(std::shared_ptr<LoadOperation> op, LoadQueue::Advance advance);
+  void enqueueFailure(std::shared_ptr<LoadOperation> op, std::string message);
+  // Whether a scene load asked for before `id` is still reading its files.
+  bool readingBefore(int id) const;
 
   std::filesystem::path root_;
   ContentFiles files_;
+  CatalogLookup lookup_{files_};
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
   std::set<std::type_index> reloadable_{std::type_index(typeid(Texture)), std::type_index(typeid(Sprite))};
   std::map<std::string, Kind> kinds_;
   std::vector<NamedKind> named_;
   std::vector<NamedKind> ahead_;
-  std::optional<ContentCatalog> catalog_;
-  std::string catalogError_;
   std::map<std::string, std::shared_ptr<AssetEntry>> entries_;
-  std::vector<std::unique_ptr<Pending>> pending_;
-  std::vector<std::shared_ptr<SceneSwap>> pendingSwaps_;
-  std::map<int, std::weak_ptr<LoadOperation>> liveOps_;
-  std::map<std::string, std::string> failures_;
-  std::map<std::string, int> delays_;
-  std::set<std::string> instant_;
+  std::vector<std::shared_ptr<SceneGather>> gathers_;  // scene loads by address not swapped in yet, in request order
   std::set<std::string> heldBuiltIn_;
-  std::set<int> gatheringScenes_;  // scene loads still reading their files, by request
-  std::map<int, std::function<void()>> onRelease_;
-  long handOffs_ = 0;
-  int nextId_ = 1;
-  int held_ = 0;
   bool lockstep_ = false;
-  bool handingOff_ = false;
+  LoadQueue queue_;
   // Last: its threads are joined before anything they read goes.
   ContentWorkers workers_;
 };

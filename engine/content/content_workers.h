@@ -35,6 +35,10 @@ class ContentWorkers {
     return f;
   }
 
+  // Runs job(0) ... job(count - 1) on the workers and this thread together; returns when all ran.
+  // A job reports its own outcome: what it throws is dropped.
+  void runTogether(std::size_t count, const std::function<void(std::size_t)>& job);
+
  private:
   void push(std::function<void()> job);
   void loop();

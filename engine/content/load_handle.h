@@ -4,7 +4,7 @@
 // it reads as not done with no result, and a second release does nothing.
 //
 // Completion callbacks run on the main thread when the store hands the load over (see
-// ContentStore); one registered on a handle that is already done runs at once, inside
+// LoadQueue); one registered on a handle that is already done runs at once, inside
 // onCompleted. A routine waits for a load with `co_await handle;` and then reads its status.
 #include <functional>
 #include <memory>
@@ -17,6 +17,7 @@
 namespace engine {
 
 class ContentStore;
+class LoadQueue;
 
 enum class LoadStatus { None, Succeeded, Failed };
 
@@ -24,7 +25,7 @@ enum class LoadStatus { None, Succeeded, Failed };
 struct LoadOperation {
   int id = 0;
   std::string address;
-  ContentStore* store = nullptr;
+  LoadQueue* queue = nullptr;  // none once the store is gone
   bool done = false;
   bool released = false;
   LoadStatus status = LoadStatus::None;

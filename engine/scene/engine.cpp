@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/content/content_store.h"
+#include "engine/content/scene_sink.h"
 #include "engine/scene/camera.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/scene/scene_loader.h"
@@ -14,7 +15,30 @@ namespace engine {
 
 namespace {
 thread_local Engine* currentEngine = nullptr;
-}
+
+// What the content store may do to this engine's scenes at the frame's points.
+class EngineSceneSink final : public SceneSink {
+ public:
+  explicit EngineSceneSink(Engine& engine) : engine_(engine) {}
+  int swapInScene(const std::string& name, const SceneDocument& doc) override {
+    return engine_.loadSceneDocument(name, doc);
+  }
+  bool unloadScene(int handle) override {
+    for (auto& s : engine_.scenes()) {
+      if (s->handle != handle) continue;
+      std::vector<SceneObject*> roots = s->roots;
+      for (SceneObject* r : roots) engine_.destroy(r);
+      return true;
+    }
+    return false;
+  }
+  void runCallback(const std::function<void()>& fn) override { engine_.guarded(fn); }
+  void logError(const std::string& message) override { engine_.log().error(message); }
+
+ private:
+  Engine& engine_;
+};
+}  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   previous_ = currentEngine;
@@ -626,7 +650,8 @@ void Engine::frame(double dt) {
   for (auto& s : systems_) guarded([&] { s->onInput(); });
   runFixedSteps();
   runStartsAndUpdates();
-  content_->handOff(*this);
+  EngineSceneSink sink(*this);
+  content_->handOff(sink);
   scheduler_->runDelayedCalls();
   scheduler_->runRoutines();
   for (auto& s : systems_) guarded([&] { s->onTweens(); });
@@ -640,7 +665,7 @@ void Engine::frame(double dt) {
       log_.error(e.what());
     }
   }
-  content_->sceneLoadPoint(*this);
+  content_->sceneLoadPoint(sink);
   starting_.compact();
   updating_.compact();
   fixedUpdating_.compact();
