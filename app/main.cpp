@@ -76,6 +76,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"desktop", "jni"}));
   cli.add_option("--class-path", java.classPath, "with --host jni: where the Java host classes are (the build's java/classes)");
   cli.add_option("--jvm-option", java.vmOptions, "with --host jni: an option for the JVM, like -Dhost.ggtype=0 (repeatable)");
+  std::string solver = "engine";
+  cli.add_option("--solver", solver, "who solves the physics: engine (its own passes) or bullet (Bullet's stock solver); the same numbers")
+      ->check(CLI::IsMember({"engine", "bullet"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
   if (!audioCapture.empty()) options.run.audioCapture = audioCapture;
   if (!screenshot.empty()) options.screenshot = screenshot;
   options.run.desktopHost = host;
+  options.run.solverPasses = solver == "bullet" ? engine::SolverPasses::Bullet : engine::SolverPasses::Engine;
   if (!market.empty()) options.run.fieldOverrides.push_back({"ADManager", "Locale_area", market});
   if (hostKind == "jni") {
     if (!scenario.empty()) {

@@ -53,8 +53,10 @@ struct GameRoles {
   std::vector<Body> bodies;
   std::vector<engine::BodyId> spines, hips;
 
-  explicit GameRoles(const std::vector<bench::RolePlacement>& roles) {
+  GameRoles(const std::vector<bench::RolePlacement>& roles, engine::SolverPasses passes) {
     game::installGame(e);
+    // Before the joints are made: they take the kind of cone-twist the solver goes with.
+    engine::PhysicsSystem::of(e).world().setSolverPasses(passes);
     e.time().fixedDeltaTime = kDt;
     engine::SceneObject& floor = e.createObject("Floor");
     floor.transform().setPosition({0, -0.5f, 4});
@@ -112,8 +114,9 @@ btVector3 bt(engine::Vec3 v) { return {v.x, v.y, v.z}; }
 
 void runRoleRagdolls(benchmark::State& state, Phase phase) {
   const int n = static_cast<int>(state.range(0));
+  const auto passes = state.range(1) ? engine::SolverPasses::Bullet : engine::SolverPasses::Engine;
   const std::vector<bench::RolePlacement> grid = bench::roleGrid(n);
-  GameRoles game(grid);
+  GameRoles game(grid, passes);
   const int iterations = engine::PhysicsWorldDef{}.solverIterations;
   bench::RawBulletRagdolls raw(grid, {}, kDt, iterations);
   bench::RawBulletRagdolls rawCcd(grid, engineCcd(), kDt, iterations);
@@ -147,6 +150,7 @@ void runRoleRagdolls(benchmark::State& state, Phase phase) {
     rawCcd.step();
   }
 
+  const engine::PhysicsStats statsBefore = game.world->stats();
   double frameNs = 0, rawNs = 0, rawCcdNs = 0;
   std::size_t allocs = 0;
   long timed = 0;
@@ -174,13 +178,29 @@ void runRoleRagdolls(benchmark::State& state, Phase phase) {
   state.counters["frame/raw_ccd"] = frameNs / rawCcdNs;
   state.counters["raw_ccd/raw"] = rawCcdNs / rawNs;
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(timed);
+  // Islands per frame that the engine's passes solved, and that fell back to Bullet's rows.
+  const engine::PhysicsStats stats = game.world->stats();
+  state.counters["own_islands/frame"] =
+      static_cast<double>(stats.islandsOnEnginePasses - statsBefore.islandsOnEnginePasses) / static_cast<double>(timed);
+  state.counters["fell_back/frame"] =
+      static_cast<double>(stats.islandsFellBackToBullet - statsBefore.islandsFellBackToBullet) / static_cast<double>(timed);
+  state.SetLabel(passes == engine::SolverPasses::Engine ? "engine's passes" : "Bullet's solver");
 }
 
 void BM_RoleRagdollsTumbling(benchmark::State& state) { runRoleRagdolls(state, Phase::Tumbling); }
 void BM_RoleRagdollsFlying(benchmark::State& state) { runRoleRagdolls(state, Phase::Flying); }
 
 // Whole cycles only, so every run sees the same share of each part of the motion.
-BENCHMARK(BM_RoleRagdollsTumbling)->Arg(1)->Arg(6)->Arg(12)->Arg(24)->Arg(48)->Iterations(600)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RoleRagdollsFlying)->Arg(1)->Arg(6)->Arg(12)->Arg(24)->Arg(48)->Iterations(600)->Unit(benchmark::kMicrosecond);
+// The second argument: 0 the engine's solver passes, 1 Bullet's stock solver.
+BENCHMARK(BM_RoleRagdollsTumbling)
+    ->ArgsProduct({{1, 6, 12, 24, 48}, {0, 1}})
+    ->ArgNames({"", "bullet_solver"})
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoleRagdollsFlying)
+    ->ArgsProduct({{1, 6, 12, 24, 48}, {0, 1}})
+    ->ArgNames({"", "bullet_solver"})
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

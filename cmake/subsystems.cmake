@@ -177,6 +177,12 @@ function(ka_tests)
             -P ${KA_ROOT}/cmake/run_archive_autoplay.cmake)
   set_tests_properties(archive.autoplay_with_the_folder_out_of_reach PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen" SKIP_REGULAR_EXPRESSION "SKIP:")
+
+  add_test(NAME solver.autoplay_the_same_under_bullets_solver
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:knockabout> -DSCENARIO=${KA_ROOT}/tests/data/autoplay_every_level.scn
+            -P ${KA_ROOT}/cmake/run_solver_autoplay.cmake)
+  set_tests_properties(solver.autoplay_the_same_under_bullets_solver PROPERTIES
+    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
 endfunction()
 
 function(ka_bench)

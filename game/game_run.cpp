@@ -6,6 +6,7 @@
 #include "engine/content/content_files.h"
 #include "engine/content/content_store.h"
 #include "engine/net/local_http_server.h"
+#include "engine/physics/physics_system.h"
 #include "engine/prefs/file_pref_store.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/scene/engine.h"
@@ -28,6 +29,7 @@ GameRun::GameRun(GameRunOptions options) : options_(std::move(options)) {
   engine_->input().screenWidth = options_.screenWidth;
   engine_->input().screenHeight = options_.screenHeight;
   installGame(*engine_);
+  engine::PhysicsSystem::of(*engine_).world().setSolverPasses(options_.solverPasses);
   for (const SceneFieldOverride& o : options_.fieldOverrides) {
     try {
       engine::FieldOverrides::of(*engine_).set(*engine_, o.type, o.field, o.value);

@@ -13,6 +13,7 @@
 
 #include "engine/host/desktop_host.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 class ContentFiles;
@@ -64,6 +65,8 @@ struct GameRunOptions {
   std::optional<std::filesystem::path> audioCapture{};  // what the device renders, into a WAV file
   // Scene-set fields overridden before any scene loads (the command line's --market).
   std::vector<SceneFieldOverride> fieldOverrides{};
+  // Who solves the physics: the engine's passes, or Bullet's stock solver (the same numbers).
+  engine::SolverPasses solverPasses = engine::SolverPasses::Engine;
 };
 
 // A run that cannot be put together (an audio capture that cannot be written, ...).

@@ -45,6 +45,7 @@ btVector3 bodyFrameGyroscopicImpulse(const btRigidBody& body, btScalar dt) {
 }  // namespace
 
 void ConstraintSolver::convertBodies(btCollisionObject** bodies, int numBodies, const btContactSolverInfo& info) {
+  if (!ownPasses_) return btSequentialImpulseConstraintSolver::convertBodies(bodies, numBodies, info);
   // Bullet adds the body-frame impulse last, after the other gyroscopic terms of the same body,
   // and nothing in its setup reads the flag or the impulse in between: so its switch is turned
   // off for Bullet's pass and the impulse added after it.
@@ -85,6 +86,7 @@ void ConstraintSolver::reserve(int bodies, int joints) {
 
 void ConstraintSolver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
                                        const btContactSolverInfo& info) {
+  if (!ownPasses_) return btSequentialImpulseConstraintSolver::convertContacts(manifolds, numManifolds, info);
   for (int i = 0; i < numManifolds; ++i) {
     btPersistentManifold* manifold = manifolds[i];
     if (manifold->getNumContacts() > 0) {
@@ -120,6 +122,11 @@ btScalar ConstraintSolver::solveGroupCacheFriendlyIterations(btCollisionObject**
                                                              btPersistentManifold** manifolds, int numManifolds,
                                                              btTypedConstraint** constraints, int numConstraints,
                                                              const btContactSolverInfo& info, btIDebugDraw* debugDrawer) {
+  if (!ownPasses_) {
+    ++groupsOnStockSolver_;
+    return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+        bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+  }
   if (!rowsReproduce(constraints, numConstraints, info)) {
     ++groupsOnBulletsRows_;
     return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(

@@ -7,6 +7,11 @@
 
 #include "engine/physics/internal/constraint_solver.h"
 
+// These passes follow Bullet 3.24's solver in single precision line by line; another version or
+// double-precision floats would need them re-checked against it.
+static_assert(BT_BULLET_VERSION == 324, "written against Bullet 3.24");
+static_assert(sizeof(btScalar) == sizeof(float), "written for Bullet in single precision");
+
 namespace engine {
 
 namespace {
@@ -44,6 +49,7 @@ void store(btVector3& to, F4 v) {
 }  // namespace
 
 void ConstraintSolver::convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) {
+  if (!ownPasses_) return btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
   for (int j = 0; j < numConstraints; ++j) {
     constraints[j]->buildJacobian();
     constraints[j]->internalSetAppliedImpulse(0.0f);

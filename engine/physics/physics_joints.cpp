@@ -98,8 +98,12 @@ JointId PhysicsWorld::createConeTwistJoint(const ConeTwistJointDef& def) {
   checkLimit(def.swing1Degrees, "cone-twist swing1 limit must be a finite angle >= 0");
   checkLimit(def.swing2Degrees, "cone-twist swing2 limit must be a finite angle >= 0");
   checkLimit(def.twistDegrees, "cone-twist twist limit must be a finite angle >= 0");
-  auto c = std::make_unique<ConeTwistJoint>(*bodies.a->rb, *bodies.b->rb, comFrame(*bodies.a, def.frameA),
-                                                   comFrame(*bodies.b, def.frameB));
+  const btTransform frameA = comFrame(*bodies.a, def.frameA), frameB = comFrame(*bodies.b, def.frameB);
+  std::unique_ptr<btConeTwistConstraint> c;
+  if (solverPasses() == SolverPasses::Engine)
+    c = std::make_unique<ConeTwistJoint>(*bodies.a->rb, *bodies.b->rb, frameA, frameB);
+  else
+    c = std::make_unique<btConeTwistConstraint>(*bodies.a->rb, *bodies.b->rb, frameA, frameB);
   c->setLimit(def.swing1Degrees * kDegToRad, def.swing2Degrees * kDegToRad, def.twistDegrees * kDegToRad);
   return addJoint(*impl_, std::move(c), bodies, def.disableCollisionsBetweenLinkedBodies);
 }

@@ -141,6 +141,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
   w.pendingForces.reserve(64);
   setGravity(def.gravity);
   setSolverIterations(def.solverIterations);
+  setSolverPasses(def.solverPasses);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -174,6 +175,19 @@ void PhysicsWorld::setSolverIterations(int iterations) {
 }
 
 int PhysicsWorld::solverIterations() const { return impl_->world->getSolverInfo().m_numIterations; }
+
+void PhysicsWorld::setSolverPasses(SolverPasses passes) { impl_->solver->setOwnPasses(passes == SolverPasses::Engine); }
+
+SolverPasses PhysicsWorld::solverPasses() const {
+  return impl_->solver->ownPasses() ? SolverPasses::Engine : SolverPasses::Bullet;
+}
+
+PhysicsStats PhysicsWorld::stats() const {
+  const ConstraintSolver& s = *impl_->solver;
+  return {.islandsOnEnginePasses = s.groupsOnOwnRows(),
+          .islandsFellBackToBullet = s.groupsOnBulletsRows(),
+          .islandsOnBulletSolver = s.groupsOnStockSolver()};
+}
 
 void PhysicsWorld::step(float fixedDt) {
   if (!(fixedDt > 0) || !std::isfinite(fixedDt)) throw std::invalid_argument("physics step needs a positive time");

@@ -25,12 +25,29 @@
 
 namespace engine {
 
+// Who solves the contacts and joints. Both give the same numbers, bit for bit (the engine's
+// passes are checked against Bullet's in the tests); the engine's do less work per step.
+enum class SolverPasses {
+  Engine,  // the engine's setup and passes over Bullet's rows, and its cone-twist joint
+  Bullet,  // Bullet's stock sequential impulse solver and cone-twist joint throughout
+};
+
+// What the solver did so far, island by island (an island: bodies that touch or are joined).
+struct PhysicsStats {
+  long islandsOnEnginePasses = 0;
+  // With the engine's passes chosen, islands that had something they do not reproduce (a
+  // solver mode, a joint kind, rolling friction) and went to Bullet's own iterations.
+  long islandsFellBackToBullet = 0;
+  long islandsOnBulletSolver = 0;  // with Bullet's solver chosen
+};
+
 struct PhysicsWorldDef {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
   // Bullet's default is 10. At 8 the widest joint gap after a punch in the levels is 0.605 m
   // (0.587 m at 10) for 6 % fewer instructions in the autoplay of every level; at 6 a ragdoll
   // at rest keeps a joint 7 cm apart.
   int solverIterations = 8;
+  SolverPasses solverPasses = SolverPasses::Engine;
 };
 
 struct Pose {
@@ -53,6 +70,10 @@ class PhysicsWorld {
   Vec3 gravity() const;
   void setSolverIterations(int iterations);
   int solverIterations() const;
+  // Takes effect at the next step; a cone-twist joint keeps the kind it was made with.
+  void setSolverPasses(SolverPasses passes);
+  SolverPasses solverPasses() const;
+  PhysicsStats stats() const;
 
   // One sub-step of fixedDt seconds. Pending forces and torques are applied inside it; then the
   // contact list and the moved-body list describe this step.

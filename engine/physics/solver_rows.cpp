@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+// These passes follow Bullet 3.24's solver in single precision line by line; another version or
+// double-precision floats would need them re-checked against it.
+static_assert(BT_BULLET_VERSION == 324, "written against Bullet 3.24");
+static_assert(sizeof(btScalar) == sizeof(float), "written for Bullet in single precision");
+
 namespace engine {
 
 namespace {

@@ -56,10 +56,15 @@ struct Worst {
   }
 };
 
-TEST(RagdollSafety, EveryRolePunchedInEveryLevelSinksAndStretchesNoMoreThanMeasured) {
+// Under the engine's solver passes and under Bullet's stock solver alike.
+class RagdollSafety : public ::testing::TestWithParam<engine::SolverPasses> {};
+
+TEST_P(RagdollSafety, EveryRolePunchedInEveryLevelSinksAndStretchesNoMoreThanMeasured) {
   Worst sinking, posed, stretch;
   for (int level = 1; level <= kLevels; ++level) {
     GameplayScene s;
+    // Before the level's joints are made: they take the kind of cone-twist the solver goes with.
+    engine::PhysicsSystem::of(s.h.e()).world().setSolverPasses(GetParam());
     s.start(level);
     s.choose();
     LevelManager* lm = s.gm().curLevelManager.get();
@@ -147,5 +152,11 @@ TEST(RagdollSafety, EveryRolePunchedInEveryLevelSinksAndStretchesNoMoreThanMeasu
   EXPECT_LE(posed.value, kMostPosedOverlap) << posed.where;
   EXPECT_LE(stretch.value, kMostStretch) << stretch.where;
 }
+
+INSTANTIATE_TEST_SUITE_P(Solvers, RagdollSafety,
+                         ::testing::Values(engine::SolverPasses::Engine, engine::SolverPasses::Bullet),
+                         [](const auto& info) {
+                           return info.param == engine::SolverPasses::Engine ? "EnginePasses" : "BulletSolver";
+                         });
 
 }  // namespace

@@ -13,9 +13,15 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
  public:
   // Room for a world of this many bodies and joints (grown by doubling, never shrunk).
   void reserve(int bodies, int joints);
-  // Groups solved so far over SolverRows, and by Bullet's own iterations.
+  // Off: Bullet's own setup and iterations throughout, nothing of the engine's between them
+  // (the working arrays are still sized ahead). On by default.
+  void setOwnPasses(bool on) { ownPasses_ = on; }
+  bool ownPasses() const { return ownPasses_; }
+  // Groups solved so far over SolverRows; by Bullet's own iterations while the own passes were
+  // on (a group they do not reproduce); and by Bullet's solver with them off.
   long groupsOnOwnRows() const { return groupsOnOwnRows_; }
   long groupsOnBulletsRows() const { return groupsOnBulletsRows_; }
+  long groupsOnStockSolver() const { return groupsOnStockSolver_; }
 
  protected:
   // Bullet's body setup with the body-frame gyroscopic impulse (on for every body by default)
@@ -42,8 +48,10 @@ class ConstraintSolver final : public btSequentialImpulseConstraintSolver {
 
   int bodies_ = 0;
   int joints_ = 0;
+  bool ownPasses_ = true;
   long groupsOnOwnRows_ = 0;
   long groupsOnBulletsRows_ = 0;
+  long groupsOnStockSolver_ = 0;
   btAlignedObjectArray<btRigidBody*> gyroscopic_;  // bodies whose gyroscopic impulse is worked out here
   SolverRows rows_;
 };
