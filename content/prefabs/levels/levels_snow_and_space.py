@@ -6,13 +6,13 @@ is where a flying ragdoll lands. The station's levels with a LowGravity pull let
 drift far and high, so there the next role stands further up; a ShuttleProp carries a moving
 target; a SlidingDoorTrigger slides a hatch or a shutter off a role that it hides.
 """
-from make_levels import PLANK, STONE, WOOD, WOOD_DARK, box_at, deco, level, platform, role, solid, v
+from make_levels import WOOD, WOOD_DARK, box_at, deco, high_bar, level, platform, role, solid, v
 
 STAGE_OF = {**{n: "snow" for n in range(31, 36)}, **{n: "space" for n in range(36, 41)}}
 
 # The sets' materials (tools/gen_meshes.py's palette).
 SNOW = [0.93, 0.95, 0.99, 1]
-ICE = [0.66, 0.85, 0.96, 1]
+BANK = [0.7, 0.8, 0.94, 1]
 HULL = [0.8, 0.82, 0.87, 1]
 HULL_DARK = [0.42, 0.46, 0.54, 1]
 HAZARD = [1.0, 0.78, 0.16, 1]
@@ -23,7 +23,8 @@ LOW_GRAVITY = {"type": "LowGravity", "gravity": [0, -2.0, 0]}
 
 
 def snow_bank(name, x, z, top, width=1.2, depth=0.8):
-    return solid(name, [x, top / 2, z], [width, top, depth], SNOW)
+    # Packed snow in the shade: a step that reads against the bright field.
+    return solid(name, [x, top / 2, z], [width, top, depth], BANK)
 
 
 def crate(name, x, z, top, width=0.9, depth=0.9, base=0.0):
@@ -33,5 +34,146 @@ def crate(name, x, z, top, width=0.9, depth=0.9, base=0.0):
                  size=[width + 0.02, 0.08, depth + 0.02])]
 
 
+def ski_chair(name, x, z, seat_top, offset, seconds, rider):
+    # A chair hanging from the lift's cable, shuttling along it: the rider sits on its seat.
+    rider["transform"]["position"] = [0, seat_top, 0]
+    rider["components"].append({"type": "Level_12_Role", "levelRoot": "."})
+    return {"name": name, "transform": {"position": [x, 0, z]},
+            "components": [{"type": "ShuttleProp", "offset": offset, "seconds": seconds}],
+            "children": [solid("Seat", [0, seat_top - 0.04, 0.05], [0.6, 0.08, 0.5], [0.85, 0.2, 0.2, 1]),
+                         deco("Back", [0, seat_top + 0.25, 0.3], "box", [0.85, 0.2, 0.2, 1], size=[0.6, 0.5, 0.06]),
+                         deco("Hanger", [0, (seat_top + 3.2) / 2, 0.33], "box", STEEL, size=[0.05, 3.2 - seat_top, 0.05]),
+                         rider]}
+
+
+def hut(name, x, z, width=1.2, height=1.9, depth=1.2, colour=WOOD):
+    # Walls, a roof and a shutter in front (the level's door: it slides up when the button is hit).
+    return [solid(f"{name}_Wall_L", [x - width / 2, height / 2, z], [0.1, height, depth], colour),
+            solid(f"{name}_Wall_R", [x + width / 2, height / 2, z], [0.1, height, depth], colour),
+            solid(f"{name}_Roof", [x, height + 0.05, z], [width + 0.3, 0.1, depth + 0.3], SNOW),
+            {"name": "Door", "transform": {"position": [x, 0, z - depth / 2]},
+             "children": [solid("Shutter", [0, height / 2, 0], [width - 0.1, height, 0.06], WOOD_DARK)]}]
+
+
+def stool(x, z, top):
+    return [solid("Stool", [x, top / 2, z], [0.4, top, 0.4], WOOD_DARK)]
+
+
+def sled(name, x, z, offset, seconds, rider, top=0.3):
+    # A cargo sled gliding across the bay: the rider stands on its deck.
+    rider["transform"]["position"] = [0, top, 0]
+    rider["components"].append({"type": "Level_12_Role", "levelRoot": "."})
+    return {"name": name, "transform": {"position": [x, 0, z]},
+            "components": [{"type": "ShuttleProp", "offset": offset, "seconds": seconds}],
+            "children": [solid("Deck", [0, top / 2, 0], [0.8, top, 0.7], HULL_DARK),
+                         deco("Stripe", [0, top * 0.5, -0.36], "box", HAZARD, size=[0.8, 0.06, 0.02]),
+                         rider]}
+
+
+def airlock(x, z, width=1.2, height=2.1, depth=1.2):
+    # A chamber with a hatch in front that slides aside (the level's door).
+    return [solid("Airlock_Wall_L", [x - width / 2, height / 2, z], [0.1, height, depth], HULL),
+            solid("Airlock_Wall_R", [x + width / 2, height / 2, z], [0.1, height, depth], HULL),
+            solid("Airlock_Roof", [x, height + 0.05, z], [width + 0.1, 0.1, depth], HULL_DARK),
+            {"name": "Door", "transform": {"position": [x, 0, z - depth / 2]},
+             "children": [solid("Hatch", [0, height / 2, 0], [width - 0.1, height, 0.06], HULL_DARK),
+                          deco("Hatch_Stripe", [0, height * 0.5, -0.04], "box", HAZARD, size=[width - 0.1, 0.12, 0.02])]}]
+
+
+def button_post(x, z, colour=RED_BUTTON):
+    return [solid("Button", [x, 0.6, z], [0.2, 0.2, 0.1], colour, tag="btn"), platform("ButtonPost", x, z + 0.05, 0.5, 0.1, 0.1)]
+
+
+def gantry(name, x, z, top, width=1.0, depth=0.8):
+    # A walkway on legs: a deck that carries roles, with room to fly under it.
+    return [solid(name, [x, top - 0.03, z], [width, 0.06, depth], HULL_DARK),
+            deco(f"{name}_Rail", [x, top + 0.45, z + depth / 2 - 0.03], "box", STEEL, size=[width, 0.04, 0.04])] + [
+        deco(f"{name}_Leg_{k + 1}", [x + dx * (width / 2 - 0.05), (top - 0.06) / 2, z + dz * (depth / 2 - 0.05)], "box",
+             STEEL, size=[0.05, top - 0.06, 0.05]) for k, (dx, dz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1)))]
+
+
+def turntable(name, x, z, riders, top=0.2, radius=0.55):
+    # A turning disc on the floor; each rider steps off it when it falls.
+    for r in riders:
+        r["components"].append({"type": "Level_12_Role", "levelRoot": "."})
+    return {"name": name, "transform": {"position": [x, 0, z]},
+            "components": [{"type": "Level12_Role_RotateAni1"}],
+            "children": [{"name": "Disc", "transform": {"position": [0, top / 2, 0]},
+                          "components": [{"type": "BoxCollider", "size": [radius * 1.5, top, radius * 1.5]},
+                                         {"type": "MeshRenderer", "shape": "cylinder", "radius": radius, "height": top,
+                                          "color": HAZARD}]}] + riders}
+
+
 def levels():
-    return {}
+    L = {}
+    # 31: a sledge at the foot of a snow bank: the one standing on it is the way up the bank.
+    L[31] = level(31, [role("Ann_31", [0, 0.3, 5.7], "Tiaoxin", v(3)),
+                       role("Ben_31", [0.35, 0.7, 6.4], "Sikao", v(1)),
+                       role("Cid_31", [-0.9, 0, 6.1], "JieShou", v(2))],
+                  [solid("Sledge", [0, 0.15, 5.7], [0.6, 0.3, 1.0], [0.85, 0.2, 0.2, 1]),
+                   snow_bank("Bank", 0.3, 6.45, 0.7, 1.2, 0.8)])
+    # 32: a chair lift crosses in front of two roles on snow banks: hit its rider as it passes one.
+    L[32] = level(32, [ski_chair("Chair", -1.0, 5.6, 0.8, [2.0, 0, 0], 2.5, role("Dan_32", [0, 0, 0], "KouJiao", v(2))),
+                       role("Eve_32", [-0.7, 0.8, 6.6], "Tiaoxin", v(4)),
+                       role("Fox_32", [0.9, 0.8, 6.6], "Bangqiu", v(5))],
+                  [snow_bank("Bank_L", -0.7, 6.6, 0.8, 0.9, 0.8), snow_bank("Bank_R", 0.9, 6.6, 0.8, 0.9, 0.8)])
+    L[32]["components"][0]["roles"] = ["Chair/Dan_32", "Eve_32", "Fox_32"]
+    # 33: a stack of firewood crates: over it the two behind are hit one by one; through it, once a
+    # top crate is broken, by the one in front.
+    L[33] = level(33, [role("Ivy_33", [0, 0, 5.6], "Wobble", v(1)),
+                       role("Gus_33", [0.35, 0.8, 7.0], "Sikao", v(3)),
+                       role("Hal_33", [-0.55, 0.8, 7.0], "JieShou", v(4))],
+                  [box_at("Box_1", [-0.3, 0.28, 6.2]), box_at("Box_2", [0.3, 0.28, 6.2]),
+                   box_at("Box_3", [-0.3, 0.84, 6.2]), box_at("Box_4", [0.3, 0.84, 6.2]),
+                   snow_bank("Bank", -0.1, 7.05, 0.8, 1.8, 0.8)])
+    # 34: the cabin's porch: one hangs from the beam, one sits on the bench behind, one on the step.
+    L[34] = level(34, [role("Jan_34", [-0.5, 0, 5.6], "Diao", v(2)),
+                       role("Kai_34", [-0.2, 0.45, 6.3], "KouJiao", v(5)),
+                       role("Lea_34", [0.6, 0.3, 7.0], "ZuoZhanli", v(3))],
+                  [solid("Bench", [-0.2, 0.225, 6.3], [1.0, 0.45, 0.45], WOOD),
+                   solid("Step", [0.6, 0.15, 7.05], [0.9, 0.3, 0.7], WOOD_DARK)] + high_bar(-0.5, 5.6, 2.22))
+    # 35: the ski hut: a shutter hides one; the button slides it up.
+    L[35] = level(35, [role("Ned_35", [-0.9, 0, 5.6], "Tiaoxin", v(1)),
+                       role("Oli_35", [-0.55, 0.4, 6.3], "Sikao", v(4)),
+                       role("Mo_35", [0.55, 0, 7.1], "Cesuo", v(2))],
+                  [snow_bank("Bank", -0.55, 6.35, 0.4, 0.9, 0.8)] + hut("Hut", 0.55, 7.1) + button_post(1.1, 5.6)
+                  + stool(0.55, 7.15, 0.37),
+                  extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [0, 1.85, 0]}])
+    # 36: low gravity: the struck role drifts up to the crates stacked behind it.
+    L[36] = level(36, [role("Dax_36", [-0.1, 0, 5.6], "Idle", v(4)),
+                       role("Eon_36", [0.3, 0.45, 6.5], "Tiaoxin", v(5)),
+                       role("Fyn_36", [-0.25, 0.9, 7.4], "Wobble", v(1))],
+                  crate("Crate_1", 0.3, 6.5, 0.45) + crate("Crate_2", -0.25, 7.4, 0.9, 1.0, 1.0),
+                  extra_components=[LOW_GRAVITY])
+    # 37: a cargo sled carries one across the bay, under the gantry where two wait.
+    L[37] = level(37, [sled("Sled", -1.0, 5.7, [2.0, 0, 0], 3.0, role("Gia_37", [0, 0, 0], "Idle", v(3))),
+                       role("Hux_37", [-0.75, 1.1, 6.7], "JieShou", v(1)),
+                       role("Ila_37", [0.75, 1.1, 6.7], "Sikao", v(2))],
+                  gantry("Gantry", 0, 6.7, 1.1, 2.6))
+    L[37]["components"][0]["roles"] = ["Sled/Gia_37", "Hux_37", "Ila_37"]
+    # 38: the airlock: its hatch hides one; the console's button slides it aside.
+    L[38] = level(38, [role("Kip_38", [0.7, 0, 5.7], "Tiaoxin", v(5)),
+                       role("Lux_38", [0.8, 0.45, 6.6], "Zhenyinvshen", v(3)),
+                       role("Max_38", [-0.55, 0, 7.1], "Idle", v(1))],
+                  crate("Crate", 0.8, 6.6, 0.45, 1.0, 0.8) + airlock(-0.55, 7.1) + button_post(-1.2, 5.6, HAZARD),
+                  extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [-1.15, 0, 0]},
+                                    LOW_GRAVITY])
+    # 39: the reactor's turntable carries its rider round, past the crate behind it; one more hangs
+    # from a pipe at the side.
+    L[39] = level(39, [turntable("Reactor", 0.15, 5.6, [role("Nix_39", [-0.3, 0.2, 0], "Idle", v(2))]),
+                       role("Oz_39", [1.0, 0, 5.3], "Tiaoxin", v(4)),
+                       role("Pia_39", [0.45, 0.6, 6.7], "Sikao", v(5)),
+                       role("Quo_39", [-1.25, 0, 6.4], "Diao", v(1))],
+                  crate("Crate", 0.45, 6.75, 0.6, 0.9, 0.7) + high_bar(-1.25, 6.4, 2.22))
+    L[39]["components"][0]["roles"] = ["Reactor/Nix_39", "Oz_39", "Pia_39", "Quo_39"]
+    # 40: low gravity again: a long drift reaches the gantry high up at the back, once the one on
+    # the crate between has been cleared out of its way; the airlock's hatch needs the button.
+    L[40] = level(40, [role("Sol_40", [0.1, 0, 5.4], "Idle", v(0)),
+                       role("Tam_40", [0.4, 0.8, 6.4], "JieShou", v(2)),
+                       role("Uri_40", [0.35, 2.0, 8.2], "Tiaoxin", v(3)),
+                       role("Vex_40", [-1.0, 0, 7.0], "Sikao", v(4))],
+                  crate("Crate", 0.4, 6.4, 0.8, 0.8, 0.7) + gantry("Gantry", 0.35, 8.2, 2.0, 1.2)
+                  + airlock(-1.0, 7.0) + button_post(-1.3, 5.5, HAZARD),
+                  extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [-1.15, 0, 0]},
+                                    LOW_GRAVITY])
+    return L
