@@ -6,9 +6,11 @@ is where a flying ragdoll lands. The station's levels with a LowGravity pull let
 drift far and high, so there the next role stands further up; a ShuttleProp carries a moving
 target; a SlidingDoorTrigger slides a hatch or a shutter off a role that it hides.
 """
-from make_levels import WOOD, WOOD_DARK, box_at, deco, high_bar, level, platform, role, solid, v
+from make_levels import PLANK, STONE, WOOD, WOOD_DARK, bicycle, box_at, deco, high_bar, level, platform, role, solid, toilet, v
 
-STAGE_OF = {**{n: "snow" for n in range(31, 36)}, **{n: "space" for n in range(36, 41)}}
+STAGE_OF = {**{n: "snow" for n in range(31, 36)}, **{n: "space" for n in range(36, 41)},
+            51: "gym", 52: "snow", 53: "space", 54: "beach", 55: "city", 56: "space", 57: "park", 58: "snow",
+            59: "city", 60: "space"}
 
 # The sets' materials (tools/gen_meshes.py's palette).
 SNOW = [0.93, 0.95, 0.99, 1]
@@ -18,6 +20,9 @@ HULL_DARK = [0.42, 0.46, 0.54, 1]
 HAZARD = [1.0, 0.78, 0.16, 1]
 STEEL = [0.6, 0.62, 0.66, 1]
 RED_BUTTON = [0.9, 0.2, 0.2, 1]
+MAT = [0.26, 0.46, 0.8, 1]
+TOWEL = [0.98, 0.4, 0.45, 1]
+BRICK = [0.8, 0.46, 0.36, 1]
 
 LOW_GRAVITY = {"type": "LowGravity", "gravity": [0, -2.0, 0]}
 
@@ -104,6 +109,31 @@ def turntable(name, x, z, riders, top=0.2, radius=0.55):
                                           "color": HAZARD}]}] + riders}
 
 
+def vault(name, x, z, top, width=0.9, depth=0.7):
+    # A gym's vaulting box with its padded top.
+    return [solid(name, [x, top / 2, z], [width, top, depth], WOOD),
+            deco(f"{name}_Pad", [x, top - 0.02, z], "box", MAT, size=[width + 0.02, 0.05, depth + 0.02])]
+
+
+def swing(name, x, z, seat_top, rider, reach=0.35, seconds=1.1):
+    # A swing: its seat hangs from a frame and goes to and fro along the view; the rider sits on it.
+    rider["transform"]["position"] = [0, seat_top - 0.37, 0]
+    rider["components"].append({"type": "Level_12_Role", "levelRoot": "."})
+    frame_top = seat_top + 1.9
+    seat = {"name": name, "transform": {"position": [x, 0, z]},
+            "components": [{"type": "ShuttleProp", "offset": [0, 0, reach], "seconds": seconds}],
+            "children": [solid("Seat", [0, seat_top - 0.03, 0.02], [0.55, 0.06, 0.42], PLANK),
+                         deco("Rope_L", [-0.26, (seat_top + frame_top) / 2, 0.02], "box", [0.85, 0.8, 0.7, 1],
+                              size=[0.02, frame_top - seat_top, 0.02]),
+                         deco("Rope_R", [0.26, (seat_top + frame_top) / 2, 0.02], "box", [0.85, 0.8, 0.7, 1],
+                              size=[0.02, frame_top - seat_top, 0.02]),
+                         rider]}
+    steel = [0.55, 0.58, 0.62, 1]
+    return [seat, deco(f"{name}_Beam", [x, frame_top, z + reach / 2], "box", steel, size=[1.4, 0.06, 0.06]),
+            deco(f"{name}_Post_L", [x - 0.68, frame_top / 2, z + reach / 2], "box", steel, size=[0.06, frame_top, 0.06]),
+            deco(f"{name}_Post_R", [x + 0.68, frame_top / 2, z + reach / 2], "box", steel, size=[0.06, frame_top, 0.06])]
+
+
 def levels():
     L = {}
     # 31: a sledge at the foot of a snow bank: the one standing on it is the way up the bank.
@@ -176,4 +206,97 @@ def levels():
                   + airlock(-1.0, 7.0) + button_post(-1.3, 5.5, HAZARD),
                   extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [-1.15, 0, 0]},
                                     LOW_GRAVITY])
+
+    # --- the third group's second half: more roles, mechanisms together, on every stage ---------
+    # 51: vaulting boxes in the gym: one at the foot reaches the first box, the first box's the second.
+    L[51] = level(51, [role("Abe_51", [0, 0, 5.6], "Tiaoxin", v(1)),
+                       role("Bo_51", [0.35, 0.4, 6.3], "Sikao", v(2)),
+                       role("Cy_51", [0.55, 0.8, 7.0], "ZuoZhanli", v(3)),
+                       role("Di_51", [-1.1, 0, 6.3], "Diao", v(4))],
+                  vault("Vault_1", 0.35, 6.35, 0.4) + vault("Vault_2", 0.5, 7.05, 0.8) + high_bar(-1.1, 6.3, 2.22))
+    # 52: two chair lifts at two heights: the front rider can reach the back one as they pass.
+    L[52] = level(52, [ski_chair("Chair_1", -0.8, 5.4, 0.7, [1.6, 0, 0], 2.2, role("Eli_52", [0, 0, 0], "KouJiao", v(5))),
+                       ski_chair("Chair_2", 0.8, 6.2, 1.2, [-1.6, 0, 0], 3.1, role("Flo_52", [0, 0, 0], "KouJiao", v(1))),
+                       role("Gil_52", [0.3, 1.6, 7.3], "Tiaoxin", v(3))],
+                  [snow_bank("Bank", 0.3, 7.3, 1.6, 1.6, 0.8)])
+    L[52]["components"][0]["roles"] = ["Chair_1/Eli_52", "Chair_2/Flo_52", "Gil_52"]
+    # 53: low gravity: a sled runs under two gantries; from its deck a drift reaches the far one.
+    L[53] = level(53, [sled("Sled", -1.0, 5.5, [2.0, 0, 0], 2.6, role("Hoa_53", [0, 0, 0], "Idle", v(2))),
+                       role("Ike_53", [-0.7, 1.1, 6.6], "JieShou", v(4)),
+                       role("Jun_53", [0.6, 2.1, 8.3], "Zhenyinvshen", v(0)),
+                       role("Kes_53", [1.2, 0, 5.3], "Wobble", v(5))],
+                  gantry("Gantry_1", -0.7, 6.6, 1.1, 1.2) + gantry("Gantry_2", 0.6, 8.3, 2.1, 1.4),
+                  extra_components=[LOW_GRAVITY])
+    L[53]["components"][0]["roles"] = ["Sled/Hoa_53", "Ike_53", "Jun_53", "Kes_53"]
+    # 54: the lifeguard's tower: a sunbather lying in front is the way up to it.
+    L[54] = level(54, [role("Lin_54", [0.1, 0.05, 5.5], "Shuiluohan", v(3)),
+                       role("Moe_54", [0.35, 0.6, 6.4], "Tiaoxin", v(1)),
+                       role("Nim_54", [-1.0, 0, 6.0], "Qidao", v(2))],
+                  [deco("Towel", [0.1, 0.01, 5.6], "box", TOWEL, size=[0.7, 0.02, 1.7]),
+                   solid("Tower", [0.35, 0.3, 6.45], [0.9, 0.6, 0.8], WOOD)]
+                  + [deco(f"Tower_Leg_{k}", [0.35 + dx * 0.42, 1.15, 6.45 + 0.37], "box", WOOD_DARK, size=[0.06, 1.1, 0.06])
+                     for k, dx in enumerate((-1, 1))])
+    # 55: a garage's roller door hides one; crates stand in the way of the chain beside it.
+    L[55] = level(55, [role("Oda_55", [-0.85, 0, 5.5], "Bangqiu", v(4)),
+                       role("Pip_55", [-0.5, 0.4, 6.3], "Sikao", v(5)),
+                       role("Rus_55", [0.55, 0, 7.3], "Sikao", v(2)),
+                       role("Sue_55", [1.0, 0, 5.6], "Tiaoxin", v(3))],
+                  [platform("Kerb", -0.5, 6.35, 0.4, 1.0, 0.8), box_at("Box_1", [1.0, 0.28, 6.2]),
+                   solid("Garage_Wall_L", [0.0, 1.0, 7.2], [0.1, 2.0, 1.4], BRICK),
+                   solid("Garage_Wall_R", [1.2, 1.0, 7.2], [0.1, 2.0, 1.4], BRICK),
+                   solid("Garage_Roof", [0.6, 2.05, 7.2], [1.4, 0.1, 1.5], STONE),
+                   {"name": "Door", "transform": {"position": [0.6, 0, 6.5]},
+                    "children": [solid("Roller", [0, 1.0, 0], [1.1, 2.0, 0.06], [0.7, 0.72, 0.76, 1])]}]
+                  + button_post(-1.25, 5.9, [0.2, 0.5, 0.9, 1]),
+                  extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [0, 1.95, 0]}])
+    # 56: low gravity, the reactor's turntable, an airlock and a gantry: five to bring down.
+    L[56] = level(56, [turntable("Reactor", 0.2, 5.6, [role("Tao_56", [0.3, 0.2, 0], "Tiaoxin", v(1))]),
+                       role("Uma_56", [0.45, 0.8, 6.6], "Sikao", v(2)),
+                       role("Val_56", [0.4, 2.0, 8.3], "Idle", v(3)),
+                       role("Wen_56", [-1.0, 0, 7.0], "JieShou", v(4)),
+                       role("Xi_56", [-1.2, 0, 5.4], "Wobble", v(5))],
+                  crate("Crate", 0.45, 6.65, 0.8, 0.8, 0.7) + gantry("Gantry", 0.4, 8.3, 2.0, 1.2) + airlock(-1.0, 7.0)
+                  + button_post(1.3, 5.4, HAZARD),
+                  extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [-1.15, 0, 0]},
+                                    LOW_GRAVITY])
+    L[56]["components"][0]["roles"] = ["Reactor/Tao_56", "Uma_56", "Val_56", "Wen_56", "Xi_56"]
+    # 57: the park's swing: time the punch for when it swings back, close to the bench behind.
+    L[57] = level(57, swing("Swing", 0, 5.7, 0.55, role("Yan_57", [0, 0, 0], "Cesuo", v(2)))
+                  + [role("Zoe_57", [0.4, 0.45, 6.8], "KouJiao", v(4)),
+                     role("Ari_57", [-0.8, 0, 6.2], "Tiaoxin", v(1)),
+                     role("Bix_57", [-0.45, 0, 7.5], "Niaoji", v(3))],
+                  [solid("Bench", [0.4, 0.225, 6.8], [1.0, 0.45, 0.45], PLANK)])
+    L[57]["components"][0]["roles"] = ["Swing/Yan_57", "Zoe_57", "Ari_57", "Bix_57"]
+    # 58: the ski hut again: the one on the sledge in front of its shutter reaches the one inside,
+    # but only once the button has slid the shutter up.
+    L[58] = level(58, [role("Cai_58", [0.35, 0.3, 5.8], "Tiaoxin", v(3)),
+                       role("Edd_58", [0.75, 0, 6.9], "Cesuo", v(4)),
+                       role("Dov_58", [-0.85, 0, 5.6], "Bangqiu", v(1)),
+                       role("Fen_58", [-0.5, 0.4, 6.3], "Sikao", v(5))],
+                  [solid("Sledge", [0.35, 0.15, 5.8], [0.6, 0.3, 1.0], [0.85, 0.2, 0.2, 1]),
+                   snow_bank("Bank", -0.5, 6.35, 0.4, 0.9, 0.8)]
+                  + hut("Hut", 0.75, 6.9) + stool(0.75, 6.95, 0.37) + button_post(1.45, 5.6),
+                  extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [0, 1.85, 0]}])
+    # 59: the city's bus stop: a cyclist in front, a queue on the kerb behind, one on the shelter roof.
+    L[59] = level(59, [role("Gao_59", [-0.2, 0.2, 5.4], "Qiche", v(2)),
+                       role("Hap_59", [0.15, 0.4, 6.3], "Idle", v(4)),
+                       role("Iva_59", [0.5, 0.4, 7.0], "JieShou", v(5)),
+                       role("Jem_59", [-0.9, 1.3, 7.2], "ZuoZuoGoushou", v(1))],
+                  bicycle(-0.2, 5.4, 0.68)
+                  + [platform("Kerb", 0.3, 6.7, 0.4, 1.4, 1.6),
+                     solid("Shelter_Roof", [-0.9, 1.25, 7.2], [1.2, 0.1, 0.9], STONE),
+                     deco("Shelter_Post_L", [-1.45, 0.6, 7.55], "box", [0.4, 0.42, 0.46, 1], size=[0.06, 1.2, 0.06]),
+                     deco("Shelter_Post_R", [-0.35, 0.6, 7.55], "box", [0.4, 0.42, 0.46, 1], size=[0.06, 1.2, 0.06])])
+    # 60: the station's last bay, in low gravity: two sleds cross under the gantries, a crate guards
+    # the step, and the airlock's hatch hides the last one.
+    L[60] = level(60, [sled("Sled_1", -0.6, 5.3, [1.9, 0, 0], 2.4, role("Kai_60", [0, 0, 0], "Tiaoxin", v(0))),
+                       role("Lev_60", [-0.55, 1.1, 6.5], "Sikao", v(2)),
+                       role("Mei_60", [0.65, 1.1, 6.5], "Bangqiu", v(3)),
+                       role("Nox_60", [0.1, 2.2, 8.4], "Zhenyinvshen", v(4)),
+                       role("Ora_60", [-1.3, 0, 7.6], "Idle", v(5))],
+                  gantry("Gantry_1", 0.05, 6.5, 1.1, 2.2) + gantry("Gantry_2", 0.1, 8.4, 2.2, 1.4) + airlock(-1.3, 7.6)
+                  + button_post(1.4, 5.3, HAZARD),
+                  extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [1.15, 0, 0]},
+                                    LOW_GRAVITY])
+    L[60]["components"][0]["roles"] = ["Sled_1/Kai_60", "Lev_60", "Mei_60", "Nox_60", "Ora_60"]
     return L
