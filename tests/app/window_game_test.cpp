@@ -68,11 +68,11 @@ class WindowGameTest : public ::testing::Test {
     }
     SDL_PushEvent(&e);
   }
-  void finger(Uint32 type, float x, float y, SDL_TouchID device = 5) {
+  void finger(Uint32 type, float x, float y, SDL_TouchID device = 5, SDL_FingerID id = 9) {
     SDL_Event e{};
     e.type = type;
     e.tfinger.touchId = device;
-    e.tfinger.fingerId = 9;
+    e.tfinger.fingerId = id;
     e.tfinger.x = x;
     e.tfinger.y = y;
     SDL_PushEvent(&e);
@@ -94,6 +94,22 @@ class WindowGameTest : public ::testing::Test {
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = k;
     SDL_PushEvent(&e);
+  }
+  // Boots into the level page and goes into the first level, its interstitial closed.
+  game::GameManager_ZAP* playLevel() {
+    game->boot();
+    for (int i = 0; i < 300 && !game->engine().findObjectOfType<game::LevelPage_ZAP>(); ++i) game->step(1.0 / 60);
+    auto* flow = game->engine().findObjectOfType<game::GameManager_ZAP>();
+    if (!flow) {
+      ADD_FAILURE() << "no level scene";
+      return nullptr;
+    }
+    game->engine().findObjectOfType<game::LevelPage_ZAP>()->object().setActive(false);
+    game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, {});
+    for (int i = 0; i < 5; ++i) game->step(1.0 / 60);
+    if (HostOverlay::covering(game->engine())) game->host()->closeStandIn();  // the game page's own
+    EXPECT_TRUE(flow->isStartGame);
+    return flow;
   }
   // One step; what the game saw as "phase@x,y" of its first touch, or "none".
   std::string stepAndSee() {
@@ -191,6 +207,56 @@ TEST_F(WindowGameTest, TheMouseIsTheFirstFingerAndSdlsCopiesAreNotCountedTwice) 
   EXPECT_EQ(stepAndSee(), "none") << "a press in the bars is no touch";
 }
 
+TEST_F(WindowGameTest, FingersPunchAsClicksDoAndASecondFingerChangesNothing) {
+  game::GameManager_ZAP* flow = playLevel();
+  ASSERT_NE(flow, nullptr);
+  auto stretched = [&] { return flow->stick->localScale().z > 1.01f; };
+  // Window (x, y) of a finger at (fx, fy) of the 600 x 960 window: screen (600 fx - 30, 960 (1 - fy)).
+  const float ax = 0.5f, ay = 0.75f, bx = 0.8f, by = 0.3f;
+
+  // A tap of one finger is a click.
+  finger(SDL_FINGERDOWN, ax, ay);
+  EXPECT_EQ(stepAndSee(), "began@270,240");
+  finger(SDL_FINGERUP, ax, ay);
+  EXPECT_EQ(stepAndSee(), "ended@270,240");
+  EXPECT_TRUE(stretched());
+  EXPECT_EQ(game->tally().punches(), 1);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(game->step(1.0 / 60));
+  ASSERT_FALSE(stretched()) << "the fist is back";
+
+  // A second finger comes, moves and goes while the first aims: the first aims on, undisturbed.
+  engine::Quat aimed;
+  finger(SDL_FINGERDOWN, ax, ay);
+  EXPECT_EQ(stepAndSee(), "began@270,240");
+  finger(SDL_FINGERMOTION, ax, ay);
+  EXPECT_EQ(stepAndSee(), "stationary@270,240");
+  aimed = flow->punch->rotation();
+  finger(SDL_FINGERDOWN, bx, by, 5, 10);
+  EXPECT_EQ(stepAndSee(), "stationary@270,240");
+  EXPECT_EQ(game->engine().input().touchCount(), 1) << "the game never hears of the second finger";
+  finger(SDL_FINGERMOTION, 0.2f, 0.2f, 5, 10);
+  EXPECT_EQ(stepAndSee(), "stationary@270,240");
+  finger(SDL_FINGERUP, 0.2f, 0.2f, 5, 10);
+  EXPECT_EQ(stepAndSee(), "stationary@270,240");
+  EXPECT_EQ(flow->punch->rotation(), aimed) << "nor aims with it";
+  EXPECT_FALSE(stretched()) << "nor punches with it";
+
+  // The first lifts while a second is held: the punch is the first's; the second, left alone,
+  // never becomes the game's finger.
+  finger(SDL_FINGERDOWN, bx, by, 5, 10);
+  EXPECT_EQ(stepAndSee(), "stationary@270,240");
+  finger(SDL_FINGERUP, ax, ay);
+  EXPECT_EQ(stepAndSee(), "ended@270,240");
+  EXPECT_EQ(game->tally().punches(), 2);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(stepAndSee(), "none");
+  finger(SDL_FINGERMOTION, 0.3f, 0.3f, 5, 10);
+  EXPECT_EQ(stepAndSee(), "none");
+  finger(SDL_FINGERUP, 0.3f, 0.3f, 5, 10);
+  EXPECT_EQ(stepAndSee(), "none");
+  EXPECT_FALSE(stretched()) << "the fist came back and the second finger threw nothing";
+  EXPECT_EQ(game->tally().punches(), 2);
+}
+
 TEST_F(WindowGameTest, AVideoStandInTakesTouchesFromTheGameAndItsCloseButtonEndsIt) {
   engine::CaptureSink log;
   game->engine().log().addSink(&log);
@@ -283,15 +349,8 @@ TEST_F(WindowGameTest, EscapeIsThePhonesBackKeyAndAnAdOnShowTakesItFirst) {
 }
 
 TEST_F(WindowGameTest, ATouchTheHostTakesNeverPunchesNorDoesTheTapThatClosesTheAd) {
-  game->boot();
-  for (int i = 0; i < 300 && !game->engine().findObjectOfType<game::LevelPage_ZAP>(); ++i) ASSERT_TRUE(game->step(1.0 / 60));
-  auto* flow = game->engine().findObjectOfType<game::GameManager_ZAP>();
+  game::GameManager_ZAP* flow = playLevel();
   ASSERT_NE(flow, nullptr);
-  game->engine().findObjectOfType<game::LevelPage_ZAP>()->object().setActive(false);
-  game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, {});
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(game->step(1.0 / 60));
-  if (HostOverlay::covering(game->engine())) game->host()->closeStandIn();  // the game page's own
-  ASSERT_TRUE(flow->isStartGame);
   auto stretched = [&] { return flow->stick->localScale().z > 1.01f; };
 
   // Aiming when the interstitial comes: the host takes the finger and the game throws nothing.
