@@ -314,9 +314,10 @@ def upper_leg(trousers):
 
 
 def lower_leg(trousers):
-    # The shoe's sole is at -0.40, level with the shin's lowest point.
+    # The shoe's sole is at -0.40, level with the shin's lowest point. The shoe stands on the sole
+    # with its bottom inside it: a shoe bottom level with the sole's fought it for the depth.
     return merge(transformed(capsule(0.055, 0.42, trousers, 8, 6), (0, -0.19, 0)),
-                 box([0.11, 0.07, 0.2], "dark", (0, -0.365, 0.045)),
+                 box([0.11, 0.055, 0.2], "dark", (0, -0.3575, 0.045)),
                  box([0.115, 0.02, 0.205], "white", (0, -0.39, 0.045)))
 
 
