@@ -7,6 +7,12 @@ its button.
 """
 from make_levels import PLANK, STONE, WOOD, WOOD_DARK, box_at, deco, level, platform, role, solid, v
 
+
+def rider(r):
+    # A role on a moving prop steps off it when it falls, instead of being carried on.
+    r["components"].append({"type": "Level_12_Role", "levelRoot": "."})
+    return r
+
 STAGE_OF = {**{n: "kitchen" for n in range(21, 26)}, **{n: "building_site" for n in range(26, 31)}}
 
 # Kitchen furniture and building-site materials, in the sets' colours (tools/gen_meshes.py).
@@ -15,7 +21,7 @@ WORKTOP = [0.86, 0.85, 0.82, 1]
 FRIDGE = [0.95, 0.95, 0.96, 1]
 TABLE = [0.8, 0.58, 0.36, 1]
 STEEL = [0.6, 0.62, 0.66, 1]
-CONCRETE = [0.72, 0.72, 0.74, 1]
+CONCRETE = [0.5, 0.5, 0.53, 1]
 PLY = [0.88, 0.74, 0.52, 1]
 HAZARD = [1.0, 0.8, 0.16, 1]
 
@@ -50,14 +56,42 @@ def scaffold(name, x, z, width, heights, depth=0.7):
 
 def turntable(name, x, z, base, riders):
     # A disc turning on a base (a table top, the floor); each rider steps off it when it falls.
-    for r in riders:
-        r["components"].append({"type": "Level_12_Role", "levelRoot": "."})
     return {"name": name, "transform": {"position": [x, base, z]},
             "components": [{"type": "Level12_Role_RotateAni1"}],
             "children": [{"name": "Disc", "transform": {"position": [0, 0.05, 0]},
                           "components": [{"type": "BoxCollider", "size": [0.7, 0.1, 0.7]},
                                          {"type": "MeshRenderer", "shape": "cylinder", "radius": 0.5, "height": 0.1,
                                           "color": STEEL}]}] + riders}
+
+
+def hook(name, x, z, travel, seconds, hanger, bar_height=2.22, top=4.6):
+    # A crane hook running along the jib with a worker hanging from its bar by the hands.
+    steel = [0.55, 0.58, 0.62, 1]
+    return {"name": name, "transform": {"position": [x, 0, z]},
+            "components": [{"type": "ShuttleProp", "offset": [travel, 0, 0], "seconds": seconds}],
+            "children": [solid("Bar", [0, bar_height, 0], [0.9, 0.05, 0.05], steel),
+                         deco("Sling_L", [-0.3, bar_height + 0.2, 0], "box", steel, rotation=[0, 0, -56], size=[0.03, 0.72, 0.03]),
+                         deco("Sling_R", [0.3, bar_height + 0.2, 0], "box", steel, rotation=[0, 0, 56], size=[0.03, 0.72, 0.03]),
+                         deco("Block", [0, bar_height + 0.45, 0], "box", HAZARD, size=[0.2, 0.2, 0.12]),
+                         deco("Cable", [0, (bar_height + 0.55 + top) / 2, 0], "box", [0.2, 0.16, 0.14, 1],
+                              size=[0.03, top - bar_height - 0.55, 0.03]),
+                         rider(hanger)]}
+
+
+def fridge(name, x, z, height=1.6, width=0.8, depth=0.7):
+    return [solid(name, [x, height / 2, z], [width, height, depth], FRIDGE),
+            deco(f"{name}_Handle", [x - width / 2 + 0.08, height * 0.62, z - depth / 2 - 0.02], "box", STEEL,
+                 size=[0.04, 0.4, 0.04]),
+            deco(f"{name}_Seam", [x, height * 0.7, z - depth / 2 - 0.005], "box", STEEL, size=[width, 0.02, 0.01])]
+
+
+def pipe(name, x, y, z, length=1.4, radius=0.35):
+    # A concrete pipe lying across the view, centred at y; roles stand on the box inside its top.
+    return {"name": name, "transform": {"position": [x, y, z]},
+            "components": [{"type": "BoxCollider", "size": [length, radius * 2, radius * 1.2]}],
+            "children": [{"name": "Look", "transform": {"rotation": [0, 0, 90]},
+                          "components": [{"type": "MeshRenderer", "shape": "cylinder", "radius": radius, "height": length,
+                                          "color": CONCRETE}]}]}
 
 
 def levels():
@@ -85,13 +119,64 @@ def levels():
     L[23] = level(23, [role("Ivo_23", [-1.0, 0, 5.9], "JieShou", v(2)),
                        role("Jun_23", [0.95, 0.9, 7.6], "Zhenyinvshen", v(1))],
                   table("Table", 0.3, 6.5, 1.3, 1.2)
-                  + [turntable("LazySusan", 0.3, 6.5, 0.75, [role("Gia_23", [0.3, 0.1, 0], "Tiaoxin", v(4))])]
+                  + [turntable("LazySusan", 0.3, 6.5, 0.75, [rider(role("Gia_23", [0.3, 0.1, 0], "Tiaoxin", v(4)))])]
                   + counter("Counter", 0.6, 7.6, 1.8))
     L[23]["components"][0]["roles"].insert(1, "LazySusan/Gia_23")
+    # Level 24: two cooks side by side; the one in front of the fridge flies up into the one
+    # sitting on top of it.
+    L[24] = level(24, [role("Kit_24", [-0.5, 0, 5.8], "Bangqiu", v(0)), role("Lou_24", [0.45, 0, 5.9], "Tiaoxin", v(2)),
+                       role("Mo_24", [0.45, 1.6, 6.75], "KouJiao", v(3))],
+                  fridge("Fridge", 0.45, 6.8) + counter("Counter", -0.7, 7.0, 1.0))
+    # Level 25: the chef spins in the middle of the kitchen with a box at his feet; the cook on
+    # the island behind him falls only to a spinning chef sent flying, the two at the sides each
+    # need their own punch, one of them half behind a crate.
+    L[25] = level(25, [role("Nat_25", [0, 0, 6.0], "Xuanzhuan", v(1),
+                            extra_components=[{"type": "Level11_Role_RotateAni"}]),
+                       role("Oli_25", [0, 0.9, 6.75], "Zhenyinvshen", v(4)),
+                       role("Pip_25", [-1.15, 0, 5.7], "Niaoji", v(5)), role("Quy_25", [1.1, 0, 6.6], "Sikao", v(2))],
+                  counter("Island", 0, 6.9, 1.4, 0.7) + [box_at("Box_1", [0.85, 0.28, 6.0])])
     # Level 26: two scaffold decks, a worker on each; the one on the ground below flies up into
     # the lower deck's, the upper one stands aside and needs a punch of its own.
     L[26] = level(26, [role("Fitz_26", [-0.3, 0, 5.7], "Dadishu", v(0)),
                        role("Gus_26", [-0.3, 0.6, 6.6], "ZuoZhanli", v(3)),
                        role("Hana_26", [0.75, 1.2, 7.1], "Tiaoxin", v(1))],
                   scaffold("Scaffold_1", -0.3, 6.6, 1.0, [0.6]) + scaffold("Scaffold_2", 0.75, 7.1, 1.0, [1.2]))
+    # Level 27: a worker hangs from the crane hook as it runs to and fro; sent flying as it passes
+    # in front of the one on the pallet of bricks, it takes him down too.
+    L[27] = level(27, [role("Ivy_27", [-1.0, 0, 5.7], "Bangqiu", v(2)), role("Jax_27", [0.6, 0.45, 7.3], "ZuoZhanli", v(4))],
+                  [hook("Hook", -0.4, 6.4, 1.3, 2.2, role("Kai_27", [0, 0, 0], "Diao", v(1))),
+                   platform("Bricks", 0.6, 7.3, 0.45, 0.9, 0.8, [0.66, 0.34, 0.26, 1])])
+    L[27]["components"][0]["roles"].insert(1, "Hook/Kai_27")
+    # Level 28: the hoist rides up the mast and down again; at the top its rider is level with
+    # the worker on the scaffold deck behind it, a little to the side.
+    hoist = {"name": "Hoist", "transform": {"position": [-0.2, 0, 6.3]},
+             "components": [{"type": "ShuttleProp", "offset": [0, 1.0, 0], "seconds": 2.5}],
+             "children": [solid("Cage_Floor", [0, 0.05, 0], [0.9, 0.1, 0.8], HAZARD),
+                          deco("Cage_Rail", [0, 1.05, -0.38], "box", HAZARD, size=[0.9, 0.05, 0.05]),
+                          deco("Cage_Post_L", [-0.43, 0.55, -0.38], "box", HAZARD, size=[0.05, 1.0, 0.05]),
+                          deco("Cage_Post_R", [0.43, 0.55, -0.38], "box", HAZARD, size=[0.05, 1.0, 0.05]),
+                          rider(role("Nia_28", [0, 0.1, 0.05], "JieShou", v(3)))]}
+    L[28] = level(28, [role("Lex_28", [0.95, 0, 5.8], "Dadishu", v(5)), role("Mae_28", [0.3, 1.2, 7.1], "Tiaoxin", v(1))],
+                  [hoist, deco("Mast", [-0.7, 1.6, 6.6], "box", STEEL, size=[0.1, 3.2, 0.1])]
+                  + scaffold("Scaffold", 0.1, 7.1, 1.5, [1.2]))
+    L[28]["components"][0]["roles"].insert(0, "Hoist/Nia_28")
+    # Level 29: a break on the concrete pipes: one hops from foot to foot on the pipe in front, one stands on a
+    # board across the stack behind; a punch from below sends the first up into the second.
+    L[29] = level(29, [role("Oz_29", [0.05, 0.7, 6.2], "Niaoji", v(4)), role("Pat_29", [0.05, 1.33, 6.72], "ZuoZuoGoushou", v(2))],
+                  [pipe("Pipe_1", 0.05, 0.35, 6.2), pipe("Pipe_2", -0.35, 0.35, 6.95), pipe("Pipe_3", 0.45, 0.35, 6.95),
+                   pipe("Pipe_4", 0.05, 0.924, 6.95), solid("Board", [0.05, 1.304, 6.95], [1.3, 0.05, 0.75], PLY)])
+    # Level 30: the site gate opens with the button on the hoarding; the two in the yard stand one
+    # behind the other, the far one's head showing over the hoarding. In front of the left
+    # hoarding a worker rides the crane hook to and fro.
+    L[30] = level(30, [role("Tam_30", [1.35, 0, 5.8], "Sikao", v(3)), role("Rio_30", [0.05, 0, 7.5], "Idle", v(5)),
+                       role("Sol_30", [0.05, 0.8, 8.25], "Tiaoxin", v(0))],
+                  [solid("Hoarding_L", [-1.15, 1.2, 6.9], [1.3, 2.4, 0.08], PLY),
+                   solid("Hoarding_R", [1.25, 1.2, 6.9], [1.5, 2.4, 0.08], PLY),
+                   {"name": "Gate", "transform": {"position": [-0.5, 0, 6.9]},
+                    "children": [solid("Panel", [0.5, 1.2, 0], [1.0, 2.4, 0.06], HAZARD)]},
+                   solid("Button", [0.8, 1.2, 6.83], [0.2, 0.2, 0.06], [0.9, 0.2, 0.2, 1], tag="btn"),
+                   platform("Pallets", 0.05, 8.25, 0.8, 1.0, 0.8, PLANK),
+                   hook("Hook", -1.55, 6.2, 0.8, 2.6, role("Uli_30", [0, 0, 0], "Diao", v(2)))],
+                  extra_components=[{"type": "LevelTrigger_18", "door": "Gate"}])
+    L[30]["components"][0]["roles"].insert(1, "Hook/Uli_30")
     return L
