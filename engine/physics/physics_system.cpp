@@ -181,30 +181,29 @@ void PhysicsSystem::removeJoint(Joint& j) {
 
 // ------------------------------------------------------------------ building
 
+void PhysicsSystem::buildGuarded(Component& part, const char* what, const std::function<void()>& build) {
+  // A part that cannot be built is logged with its object's path and what it is; the others go on.
+  engine_.guarded([&] {
+    try {
+      build();
+    } catch (const std::exception& e) {
+      throw std::runtime_error(part.object().path() + ": " + what + ": " + e.what());
+    }
+  });
+}
+
 void PhysicsSystem::sync() {
   // Colliders first: they may send bodies to be rebuilt.
   for (std::size_t i = 0; i < dirtyColliders_.size(); ++i) {
     Collider* c = dirtyColliders_[i];
     c->link_.dirty = false;
-    engine_.guarded([&] {
-      try {
-        syncCollider(*c);
-      } catch (const std::exception& e) {
-        throw std::runtime_error(c->object().path() + ": collider: " + e.what());
-      }
-    });
+    buildGuarded(*c, "collider", [&] { syncCollider(*c); });
   }
   dirtyColliders_.clear();
   for (std::size_t i = 0; i < dirtyBodies_.size(); ++i) {
     Rigidbody* rb = dirtyBodies_[i];
     rb->link_.dirty = false;
-    engine_.guarded([&] {
-      try {
-        buildBody(*rb);
-      } catch (const std::exception& e) {
-        throw std::runtime_error(rb->object().path() + ": Rigidbody: " + e.what());
-      }
-    });
+    buildGuarded(*rb, "Rigidbody", [&] { buildBody(*rb); });
   }
   dirtyBodies_.clear();
   if (jointsDirty_) {
@@ -355,13 +354,7 @@ void PhysicsSystem::syncJoints() {
     l.own = own;
     l.other = other;
     if (own.isNull() || other.isNull() || own == other || !j->isActiveAndEnabled()) continue;
-    engine_.guarded([&] {
-      try {
-        l.joint = j->build(*this, own, other);
-      } catch (const std::exception& e) {
-        throw std::runtime_error(j->object().path() + ": joint: " + e.what());
-      }
-    });
+    buildGuarded(*j, "joint", [&] { l.joint = j->build(*this, own, other); });
   }
 }
 

@@ -6,6 +6,7 @@
 // bodies are placed, the world steps once, awake dynamic bodies write their poses back to their
 // transforms (parents before children; those resting awake are left alone), and first contacts are delivered as onCollisionEnter
 // calls to every component of both objects, each through Engine::guarded.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,6 +55,7 @@ class PhysicsSystem final : public EngineSystem {
 
   // Builds what is pending: new and changed bodies, static colliders, joints.
   void sync();
+  void buildGuarded(Component& part, const char* what, const std::function<void()>& build);
 
   struct Side;
   void buildBody(Rigidbody& rb);

@@ -90,25 +90,20 @@ Scene& Engine::newScene(std::string name) {
 // ---------------------------------------------------------------- objects
 
 SceneObject& Engine::createObject(std::string name, Transform* parent) {
-  auto o = std::make_unique<SceneObject>(*this, std::move(name));
-  SceneObject& ref = *o;
-  o->poolIndex_ = objects_.size();
-  objects_.push_back(std::move(o));
-  ref.scene_ = parent ? parent->object().scene() : activeScene_;
-  if (parent) {
-    ref.transform_->parent_ = parent;
-    parent->children_.push_back(ref.transform_);
-  } else {
-    ref.scene_->roots.push_back(&ref);
-  }
+  SceneObject& ref = placeNewObject(std::move(name), parent, parent ? *parent->object().scene() : *activeScene_);
   ref.activated_ = ref.activeInHierarchy();  // nothing to wake yet; its components wake as they come
   return ref;
 }
 
 SceneObject& Engine::newObjectForLoader(std::string name, Transform* parent, Scene& scene) {
+  SceneObject& ref = placeNewObject(std::move(name), parent, scene);
+  ref.building_ = true;  // woken by finishBuilding, once its subtree is whole
+  return ref;
+}
+
+SceneObject& Engine::placeNewObject(std::string name, Transform* parent, Scene& scene) {
   auto o = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject& ref = *o;
-  ref.building_ = true;
   o->poolIndex_ = objects_.size();
   objects_.push_back(std::move(o));
   ref.scene_ = &scene;

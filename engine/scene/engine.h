@@ -244,6 +244,8 @@ class Engine {
   void addRoot(SceneObject& object);
   void removeRoot(SceneObject& object);
   SceneObject& newObjectForLoader(std::string name, Transform* parent, Scene& scene);
+  // The one place an object is made: in the pool, under its parent or among its scene's roots.
+  SceneObject& placeNewObject(std::string name, Transform* parent, Scene& scene);
   void finishBuilding(const std::vector<SceneObject*>& built);
   // Frees an object that never woke (a loader's rollback), with no lifecycle calls.
   void freeObject(SceneObject& object);
