@@ -5,10 +5,20 @@
 // ever), and a market the ad manager knows as a player may choose it (CN or EN).
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 namespace app {
+
+// A run of a day is the longest a command line asks for; more would in effect never end.
+inline constexpr double kMostSeconds = 86400;
+inline constexpr int kMostScreenSide = 16384;
 
 CLI::Validator finiteSeconds();
 CLI::Validator usablePrefsPath();
+// A file to write (a capture, a screenshot): a regular file or nothing yet, never a device or a pipe.
+CLI::Validator plainFilePath();
+// "WxH" with whole numbers of pixels from 1 to kMostScreenSide and nothing else.
+bool parseScreenSize(const std::string& text, int& width, int& height);
 CLI::Validator marketName();
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "app/java_host.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "game/platform/ad_manager.h"
 
 #ifdef KA_HAS_JNI
@@ -15,7 +18,16 @@ bool javaHostBuilt() { return true; }
 std::string builtJavaClasses() { return KA_JAVA_CLASSES; }
 
 std::function<std::unique_ptr<engine::Host>(engine::Engine&)> startJavaHost(const JavaHostOptions& options) {
-  JavaVM& vm = engine::createJavaVm({.classPath = options.classPath, .options = options.vmOptions, .output = {}});
+  JavaVM& vm = engine::createJavaVm({.classPath = options.classPath,
+                                     .options = options.vmOptions,
+                                     .output = {},
+                                     .startAborted = [] {
+                                       std::fputs("--host jni: the Java VM did not start with these --jvm-option "
+                                                  "values (see its lines above)\n",
+                                                  stderr);
+                                       std::fflush(stderr);
+                                       std::_Exit(2);  // a refused command line, like every other
+                                     }});
   engine::JniHost::launchActivity(vm, game::ADManager::kHostActivityClass);
   return [&vm](engine::Engine& e) {
     engine::JniHostSettings settings;

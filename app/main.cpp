@@ -18,21 +18,6 @@
 #define KA_CONTENT_DIR "content"
 #endif
 
-namespace {
-
-bool parseScreen(const std::string& text, int& w, int& h) {
-  auto x = text.find('x');
-  if (x == std::string::npos) return false;
-  try {
-    w = std::stoi(text.substr(0, x));
-    h = std::stoi(text.substr(x + 1));
-  } catch (...) {
-    return false;
-  }
-  return w > 0 && h > 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Knockabout: tap, punch, knock them all down."};
@@ -44,8 +29,9 @@ int main(int argc, char** argv) {
   cli.add_option("--prefs", prefsFile, "preference file (a scenario starts from an empty in-memory store without it)")
       ->check(app::usablePrefsPath());
   cli.add_option("--screen", screen, "screen size in pixels, WxH (portrait 1080x1920 by default)");
-  cli.add_option("--audio-capture", audioCapture, "write what the audio device renders into a WAV file");
-  cli.add_option("--screenshot", screenshot, "write the last frame into a PNG file");
+  cli.add_option("--audio-capture", audioCapture, "write what the audio device renders into a WAV file")
+      ->check(app::plainFilePath());
+  cli.add_option("--screenshot", screenshot, "write the last frame into a PNG file")->check(app::plainFilePath());
   cli.add_option("--content", content, "content folder or zip archive of it");
   auto* secondsOption =
       cli.add_option("--seconds", playSeconds, "how long to play without a scenario (headless: 5 s; window: until closed)")
@@ -103,8 +89,9 @@ int main(int argc, char** argv) {
     }
     options.run.firstScene = firstScene;
   }
-  if (!parseScreen(screen, options.run.screenWidth, options.run.screenHeight)) {
-    std::cerr << "--screen expects WxH, like 1080x1920\n";
+  if (!app::parseScreenSize(screen, options.run.screenWidth, options.run.screenHeight)) {
+    std::cerr << "--screen expects WxH in whole pixels from 1 to " << app::kMostScreenSide << ", like 1080x1920, not "
+              << screen << "\n";
     return 2;
   }
   if (!prefsFile.empty()) options.run.prefsFile = prefsFile;

@@ -8,6 +8,7 @@
 //   digest                   "[D] digest HASH" of the game's observable state (state_digest.h)
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "app/scenario.h"
 #include "app/scenario_replay.h"
@@ -46,6 +47,10 @@ int screenSide(const std::string& text) {
 }  // namespace
 
 namespace {
+struct ContentDigestOnce {
+  std::optional<std::string> digest;
+};
+
 // What SessionRecorder writes. A command added to records goes here too.
 constexpr std::string_view kRecordCommands[] = {"record", "seed", "resize", "prefs", "host",
                                                 "boot",   "load-scene", "post", "step", "digest"};
@@ -67,7 +72,10 @@ void addReplayCommands(CommandTable& t) {
   t["record"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     expectArgs(a, 2, 2, "record VERSION CONTENT");
     std::string version = gameVersion();
-    std::string content = contentDigest(s.options().run.contentRoot);
+    // The content's digest reads every file of it: once a run, however many record lines.
+    std::optional<std::string>& digest = s.extension<ContentDigestOnce>().digest;
+    if (!digest) digest = contentDigest(s.options().run.contentRoot);
+    const std::string& content = *digest;
     if (a[0] != version || a[1] != content)
       s.engine().log().warning("this record was made by game " + a[0] + " on content " + a[1] + "; this is game " +
                                version + " on content " + content + ", so it may play differently");

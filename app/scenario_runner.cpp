@@ -5,6 +5,7 @@
 
 #include "app/scenario.h"
 #include "engine/host/recording_host.h"
+#include "engine/prefs/plain_file.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/fields.h"
 #include "game/core/event_manager.h"
@@ -375,11 +376,45 @@ CommandTable allScenarioCommands() {
   return table;
 }
 
+namespace {
+
+// The longest line a scenario may have: a record's longest (a host callback's text, escaped) is a
+// few kilobytes. A file that never ends a line stops here instead of filling the memory.
+constexpr std::size_t kMostLineBytes = 1 << 20;
+
+// One line without its '\n'; false at the end of the file. A line past the bound is cut there and
+// marked too long.
+bool readScenarioLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buffer = in.rdbuf();
+  for (;;) {
+    int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    if (line.size() == kMostLineBytes) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace
+
 int runScenario(const std::filesystem::path& file, ScenarioOptions options, std::ostream& out,
                 const std::function<void(ScenarioSession&)>& prepare) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     out << "[E] scenario line 0: cannot open " << file.string() << ": it is a folder\n";
+    return 2;
+  }
+  // A device or a pipe would be read for ever (/dev/zero never ends a line).
+  if (std::string problem = engine::plainFileProblem(file); !problem.empty()) {
+    out << "[E] scenario line 0: cannot open " << file.string() << ": it " << problem << '\n';
     return 2;
   }
   std::ifstream in(file);
@@ -401,8 +436,14 @@ int runScenario(const std::filesystem::path& file, ScenarioOptions options, std:
   ScenarioLanguage language = session.options().language;
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  bool tooLong = false;
+  while (readScenarioLine(in, line, tooLong)) {
     ++number;
+    if (tooLong) {
+      out << "[E] scenario line " << number << ": longer than " << kMostLineBytes << " bytes\n";
+      out.flush();
+      return 2;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;

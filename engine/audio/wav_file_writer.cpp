@@ -1,5 +1,7 @@
 #include "engine/audio/wav_file_writer.h"
 
+#include "engine/prefs/plain_file.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -25,6 +27,9 @@ void put32(std::uint8_t* p, std::uint32_t v) {
 WavFileWriter::WavFileWriter(const std::filesystem::path& file, int channels, int sampleRate)
     : path_(file), blockAlign_(static_cast<std::uint32_t>(channels) * 2) {
   if (channels != 1 && channels != 2) throw std::invalid_argument("WAV writer: only mono or stereo");
+  // A pipe would block the open for good, and a device is nobody's capture file.
+  if (std::string problem = plainFileProblem(file); !problem.empty())
+    throw std::runtime_error("capture " + path_.string() + ": it " + problem);
   file_.reset(std::fopen(file.c_str(), "wb"));
   if (!file_) fail("cannot create the file");
   std::array<std::uint8_t, 44> h{};

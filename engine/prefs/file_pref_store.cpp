@@ -1,5 +1,7 @@
 #include "engine/prefs/file_pref_store.h"
 
+#include "engine/prefs/plain_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,11 +77,6 @@ ReadOutcome readFile(const fs::path& file, std::string& bytes, std::string& erro
   return ReadOutcome::Ok;
 }
 
-bool isSpecialFile(fs::file_type t) {
-  return t == fs::file_type::character || t == fs::file_type::block || t == fs::file_type::fifo ||
-         t == fs::file_type::socket;
-}
-
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -104,14 +101,7 @@ fs::path withSuffix(const fs::path& file, std::string_view suffix) {
 
 }  // namespace
 
-std::string prefsPathProblem(const fs::path& file) {
-  std::error_code ec;
-  fs::file_status st = fs::status(file, ec);
-  if (st.type() == fs::file_type::not_found) return "";
-  if (ec) return "cannot be checked: " + ec.message();
-  if (st.type() != fs::file_type::regular) return "is not a regular file";
-  return "";
-}
+std::string prefsPathProblem(const fs::path& file) { return plainFileProblem(file); }
 
 FilePrefStore::FilePrefStore(fs::path file, Log& log) : file_(std::move(file)), log_(log) { load(); }
 

@@ -30,7 +30,8 @@ class ImageWriteError : public std::runtime_error {
 // Reads the current framebuffer (x, y, size in GL's bottom-up pixels) into a top-down image.
 Image readFramebuffer(int x, int y, int width, int height);
 // Writes a PNG through a temporary file renamed over the target, so a failed write leaves
-// no half a file. Throws ImageWriteError naming the path.
+// no half a file. The target must be a writable regular file or nothing yet. Throws
+// ImageWriteError naming the path.
 void writePng(const Image& image, const std::filesystem::path& file);
 
 }  // namespace engine

@@ -16,6 +16,8 @@ struct LocaDataKey_ZAP {
 class LocalDataManager_ZAP : public Singleton_ZAP<LocalDataManager_ZAP> {
  public:
   int lastId = 0;
+  // Set once the player has been told that a win could not be saved (said once a run).
+  bool unsavedProgressTold = false;
 
   void Init();
   int GetLastLevelId();

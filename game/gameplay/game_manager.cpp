@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "engine/scene/environment.h"
 #include "game/audio/audio_manager.h"
@@ -95,6 +98,7 @@ void GameManager_ZAP::Init() {
   for (Transform* level : levelRoot->children()) level->object().setActive(false);
   levelActivated_.assign(levelRoot->childCount(), false);
   int id = LocalDataManager_ZAP::Instance().GetLastLevelId();
+  if (id != -1) playingId_ = id;
   ActivateLevel(LevelIndexOf(id));
   RefillRoles();
   initLength = engine::distance(fist->position(), stick->position());
@@ -228,8 +232,26 @@ void GameManager_ZAP::JudgeEnd() {
   punch->setLocalPosition({0.1326f, -1.258f, 0.8f});
   punch->setLocalRotation(engine::Quat::euler(-30, -0.624f, -0.026f));
   int newId = LocalDataManager_ZAP::Instance().UpdateLastLevelId();
+  if (newId == -1) newId = PlayOnUnsaved(playingId_);
+  playingId_ = newId;
   if (curLevelManager) curLevelManager->object().setActive(false);
   ActivateLevel(LevelIndexOf(newId));
+}
+
+// The store could not save the win (its failure line is logged): the failed update's -1 would
+// send the player back to the level before the last. The next level comes from the id this run
+// holds instead, and the player is told once that the progress is not kept.
+int GameManager_ZAP::PlayOnUnsaved(int wonId) {
+  LocalDataManager_ZAP& store = LocalDataManager_ZAP::Instance();
+  int won = wonId > 0 ? wonId : std::max(store.lastId, 0);
+  int next = won == std::numeric_limits<int>::max() ? won : won + 1;
+  store.lastId = next;
+  if (!store.unsavedProgressTold) {
+    store.unsavedProgressTold = true;
+    // "Progress could not be saved: playing on with level {0}; it will not be kept."
+    engine().log().warning(fmt::format("进度未能保存：继续第{0}关，本次进度不会保留", next));
+  }
+  return next;
 }
 
 void GameManager_ZAP::Skilp() {

@@ -110,11 +110,13 @@ class GameManager_ZAP : public engine::Component {
   }
 
  private:
+  int playingId_ = 0;  // the id of the level in play, as far as this run knows
   void Init();
   void RefillRoles();
   int LevelIndexOf(int levelId) const;
   void ActivateLevel(int index);
   engine::Transform* RebuildLevel(engine::Transform& level);
+  int PlayOnUnsaved(int wonId);
 
   void OnChooseLevel(const ValueArray& parameters);
   void OnNextLevel(const ValueArray& parameters);

@@ -111,6 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SceneWithAPath", nullptr, "--headless --prefs {prefs} --seconds 0 --scene ../scenes/Boot",
                 "--scene: a built-in scene name has no path in it"},
         Refusal{"SceneUnknownOnAScenario", "boot\n", "--headless --scenario {scn} --scene Nope", "--scene: no built-in scene"},
+        Refusal{"SecondsPastADay", nullptr, "--headless --prefs {prefs} --seconds 1e308", "--seconds"},
+        Refusal{"ScreenWithJunk", nullptr, "--headless --prefs {prefs} --seconds 0 --screen 540x960junk", "--screen"},
+        Refusal{"ScreenTooLarge", nullptr, "--headless --prefs {prefs} --seconds 0 --screen 540x99999", "--screen"},
+        Refusal{"AudioCaptureIntoAPipe", nullptr, "--headless --prefs {prefs} --seconds 0 --audio-capture {fifo}",
+                "--audio-capture: {fifo} is not a regular file"},
+        Refusal{"ScreenshotOntoADevice", nullptr, "--headless --prefs {prefs} --seconds 0 --screenshot /dev/null",
+                "--screenshot: /dev/null is not a regular file"},
+        Refusal{"ScenarioEndlessDevice", nullptr, "--headless --scenario /dev/zero",
+                "[E] scenario line 0: cannot open /dev/zero: it is not a regular file"},
+        Refusal{"ScenarioNamedPipe", nullptr, "--headless --scenario {fifo}", "it is not a regular file"},
+        Refusal{"JvmRefusesItsOptions", nullptr, "--headless --prefs {prefs} --seconds 0 --host jni --jvm-option -Xmx1",
+                "--host jni: "},
         Refusal{"SceneOnAReplay", "boot\n", "--replay {scn} --scene Demo", "--scene: a replay opens the scene its record names"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 

@@ -113,5 +113,12 @@ TEST_F(RecordPlayback, ARecordRunsOnlyRecordCommandsUnlessThePlayerAsksForAll) {
   EXPECT_TRUE(fs::exists(dir / "taken.png"));
 }
 
+// A file that never ends its line stops at the bound instead of filling the memory.
+TEST_F(RecordPlayback, ALineLongerThanAMegabyteStopsTheRun) {
+  std::ofstream(dir / "long.scn") << "boot\npost M \"" << std::string((1 << 20) + 10, 'x') << "\"\nstep 0.016\n";
+  EXPECT_EQ(play(dir / "long.scn"), 2);
+  EXPECT_NE(out.str().find("[E] scenario line 2: longer than 1048576 bytes"), std::string::npos) << out.str().substr(0, 300);
+}
+
 }  // namespace
 }  // namespace app

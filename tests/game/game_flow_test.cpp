@@ -5,6 +5,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_name.h"
+#include "game/data/local_data_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_manager.h"
 #include "game/ui/game_page.h"
@@ -235,6 +236,38 @@ TEST_F(FlowTest, AfterAWinBackAndChooseStartsTheNextLevelWithItsRoles) {
   gm().roleGotHit("Bob_2");
   gm().roleGotHit("Tom_2");
   EXPECT_TRUE(gm().isHitAllTheRole) << "the next level can be won";
+}
+
+// A win the store cannot save: the failed update reads -1, which named the level before the
+// last. Play goes on with the level after the one just won, and the player hears once that the
+// progress is not kept.
+TEST(FlowUnsavedWin, TheNextLevelFollowsTheOneWonAndTheLossIsToldOnce) {
+  for (bool readsFailToo : {false, true}) {
+    SCOPED_TRACE(readsFailToo ? "every call fails" : "writes fail");
+    struct Run : FlowTest {
+      void TestBody() override {}
+    } t;
+    t.start(1);
+    t.choose();
+    if (readsFailToo) t.h.prefs.failAll(true);
+    else t.h.prefs.failSets(true);
+    t.gm().roleGotHit("Bob_1");
+    t.h.seconds(3.1);
+    ASSERT_TRUE(t.active("/Canvas/ResultPanel"));
+    EXPECT_EQ(t.activeLevelIndex(), 1) << "Level_2 waits behind the panel";
+    EXPECT_EQ(LocalDataManager_ZAP::Instance().lastId, 2);
+    EventManager_ZAP::Instance().Emit(EventName::NEXT_LEVEL, emptyArgs());
+    EXPECT_EQ(t.standing(), (std::vector<std::string>{"Bob_2", "Tom_2"}));
+    t.gm().roleGotHit("Bob_2");
+    t.gm().roleGotHit("Tom_2");
+    t.h.seconds(3.1);
+    EXPECT_EQ(t.activeLevelIndex(), 2);
+    EXPECT_EQ(t.h.log.count(LogLevel::Warning, "进度未能保存：继续第2关，本次进度不会保留"), 1);
+    EXPECT_EQ(t.h.log.count(LogLevel::Warning, "进度未能保存：继续第3关，本次进度不会保留"), 0) << "said once";
+    t.h.prefs.failAll(false);
+    t.h.prefs.failSets(false);
+    EXPECT_EQ(t.h.prefs.getInt("LastLevelID", -1), 1) << "nothing was saved";
+  }
 }
 
 TEST_F(FlowTest, PunchingStartsOnlyAfterTheStartCallAndTheSceneUnloadRemovesTheHandlers) {

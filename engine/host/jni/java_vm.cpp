@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <mutex>
 
 #include "engine/host/host_call.h"
@@ -27,6 +28,8 @@ struct Jvm {
   CreatedFn created = nullptr;
   std::function<void(std::string_view)> output;
   bool createdOnce = false;
+  std::atomic<void (*)()> startAborted{nullptr};
+  std::atomic<bool> starting{false};
 };
 
 std::mutex jvmLock;
@@ -82,6 +85,14 @@ jint JNICALL vmPrint(FILE* stream, const char* format, va_list args) {
   return n;
 }
 
+// The VM's abort hook (it ends with _exit(1) after it): an abort while the VM starts is the VM
+// refusing its options.
+void JNICALL abortWhileStarting() {
+  Jvm& j = jvm();
+  if (j.starting)
+    if (auto aborted = j.startAborted.load()) aborted();
+}
+
 }  // namespace
 
 JavaVM& createJavaVm(const JavaVmOptions& options) {
@@ -101,6 +112,8 @@ JavaVM& createJavaVm(const JavaVmOptions& options) {
     j.output = options.output;
     vmOptions.push_back({const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&vmPrint)});
   }
+  j.startAborted = options.startAborted;
+  if (options.startAborted) vmOptions.push_back({const_cast<char*>("abort"), reinterpret_cast<void*>(&abortWhileStarting)});
   JavaVMInitArgs init{};
   init.version = JNI_VERSION_1_8;
   init.nOptions = static_cast<jint>(vmOptions.size());
@@ -109,7 +122,9 @@ JavaVM& createJavaVm(const JavaVmOptions& options) {
 
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
+  j.starting = true;
   jint rc = j.create(&vm, reinterpret_cast<void**>(&env), &init);
+  j.starting = false;
   // A VM that failed to start cannot be made again in this process either.
   j.createdOnce = true;
   if (rc != JNI_OK || !vm) throw HostError("the Java VM did not start (JNI error " + std::to_string(rc) + ")");

@@ -19,6 +19,10 @@ struct JavaVmOptions {
   // The VM's own messages (warnings of -Xcheck:jni among them) go here, as the VM prints them,
   // instead of to the standard streams; called on whichever thread the VM prints from.
   std::function<void(std::string_view)> output;
+  // A VM that cannot start with its options (-Xmx1) ends the process itself while it starts
+  // (its abort: _exit(1)). This runs first, from the VM's abort hook, and should not return:
+  // print a line and _Exit with the program's code for a refused run.
+  void (*startAborted)() = nullptr;
 };
 
 // libjvm is loaded when first needed: from $JAVA_HOME when set, else the one found at build time.
