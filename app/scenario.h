@@ -137,6 +137,7 @@ void addAudioCommands(CommandTable& t);    // audio, mixer
 void addHostCommands(CommandTable& t);     // host, set, callback
 void addPhysicsCommands(CommandTable& t);  // seed, tap, tap-object, screen, transform, anim, body
 void addRenderCommands(CommandTable& t);   // screenshot, render-stats
+void addContactSheetCommands(CommandTable& t);  // sheet-cell, sheet-write
 void addAutoplayCommands(CommandTable& t);  // autoplay
 void addLevelCurveCommands(CommandTable& t);  // level-curve
 void addNetCommands(CommandTable& t);       // serve, downloads, until-downloaded

@@ -366,6 +366,7 @@ CommandTable allScenarioCommands() {
   addHostCommands(table);
   addPhysicsCommands(table);
   addRenderCommands(table);
+  addContactSheetCommands(table);
   addAutoplayCommands(table);
   addLevelCurveCommands(table);
   addReplayCommands(table);

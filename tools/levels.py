@@ -38,8 +38,9 @@ def run_scenario(game, lines, extra=()):
         f.write("\n".join(lines) + "\n")
         script = f.name
     try:
+        # From the repository's root: the runner writes pictures inside its working folder.
         p = subprocess.run([game, "--headless", "--scenario", script, *extra], capture_output=True, text=True,
-                           env=ENV, errors="replace")
+                           env=ENV, errors="replace", cwd=ROOT)
     finally:
         os.unlink(script)
     if p.returncode != 0:
@@ -152,7 +153,7 @@ def render_sheet(game, count):
         lines += ["seconds 1", f"sheet-cell {n}", "autoplay 1", "seconds 3.5", "press /Canvas/ResultPanel/BtnNext"]
     SHEET.parent.mkdir(parents=True, exist_ok=True)
     columns = 10 if count > 20 else 5
-    lines.append(f"sheet-write {SHEET} {columns}")
+    lines.append(f"sheet-write {SHEET.relative_to(ROOT)} {columns}")
     run_scenario(game, lines, ["--screen", "540x960"])
 
 
@@ -165,6 +166,7 @@ def main():
     ap.add_argument("--table-only", action="store_true")
     ap.add_argument("--sheet-only", action="store_true")
     args = ap.parse_args()
+    args.game = str(pathlib.Path(args.game).resolve())  # the game runs in the repository's root
     count = level_count(args.game)
     if args.sheet_only:
         rows = rows_from_table()

@@ -91,5 +91,32 @@ TEST_F(ScenarioRenderTest, BadScreenshotLinesStopTheRunWithAReason) {
   EXPECT_FALSE(fs::exists(dir.parent_path() / "ka-outside.png"));
 }
 
+TEST_F(ScenarioRenderTest, AContactSheetLaysTheNumberedFramesOutInRows) {
+  // Three frames of 270 x 480, a third of that each, two to a row, 6 pixels apart.
+  ASSERT_EQ(play("boot\nseconds 1\nsheet-cell 1\nsheet-cell 2\nsheet-cell 13\nsheet-write sheet.png 2\n"), 0) << out.str();
+  EXPECT_NE(out.str().find("[D] sheet-write sheet.png 3 cells\n"), std::string::npos) << out.str();
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load("sheet.png", &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 2 * 90 + 3 * 6);
+  EXPECT_EQ(h, 2 * 160 + 3 * 6);
+  auto at = [&](int x, int y) { return px + (static_cast<std::size_t>(y) * w + x) * 4; };
+  // The gap, the label's dark box and a white dot of the "1" (its top row: the middle bit).
+  EXPECT_EQ(at(2, 2)[0], 40);
+  EXPECT_EQ(at(6 + 1, 6 + 1)[0], 20);
+  EXPECT_EQ(at(6 + 4 + 4 + 1, 6 + 4 + 1)[0], 255);
+  // The fourth place of the second row stays the background.
+  EXPECT_EQ(at(w - 10, h - 10)[0], 40);
+  stbi_image_free(px);
+}
+
+TEST_F(ScenarioRenderTest, ASheetWithoutCellsOrWithABadColumnCountStopsTheRun) {
+  EXPECT_EQ(play("boot\nsheet-write sheet.png 2\n"), 2);
+  EXPECT_EQ(play("boot\nsheet-cell 1\nsheet-write sheet.png 0\n"), 2);
+  EXPECT_EQ(play("boot\nsheet-cell 1\nsheet-write ../ka-outside-sheet.png 1\n"), 2);
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "ka-outside-sheet.png"));
+  EXPECT_FALSE(fs::exists("sheet.png"));
+}
+
 }  // namespace
 }  // namespace app

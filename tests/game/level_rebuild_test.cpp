@@ -10,6 +10,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/autoplay_aim.h"
 #include "app/scenario.h"
 #include "engine/scene/fields.h"
@@ -163,6 +165,29 @@ TEST(LevelRebuildPlay, TwoPassesAndFiveLevelsMoreAreEachWon) {
     EXPECT_EQ((*it)[3], "true") << "play " << played + 1;
   }
   EXPECT_EQ(played, 2 * levels + 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A rebuild comes from the prefab file alone (keeping the name): an entry under LevelRoot that
+// changed anything else of its prefab would come back without it.
+TEST(LevelRebuildContent, EveryLevelEntryIsItsPrefabAndNothingMore) {
+  std::ifstream in(std::filesystem::path(KA_CONTENT_DIR) / "scenes/LevelScene_ZAP.json");
+  nlohmann::json scene = nlohmann::json::parse(in, nullptr, true, true);
+  int entries = 0;
+  for (auto& root : scene["objects"]) {
+    if (root["name"] != "LevelRoot") continue;
+    for (auto& entry : root["children"]) {
+      ++entries;
+      EXPECT_TRUE(entry.contains("prefab")) << entry.dump();
+      for (auto& [key, value] : entry.items())
+        EXPECT_TRUE(key == "prefab" || key == "active" || key == "name" || key == "comment")
+            << "LevelRoot entry " << entries << ": '" << key << "' would be lost when the level is rebuilt";
+    }
+  }
+  EXPECT_GE(entries, 20);
 }
 
 }  // namespace
