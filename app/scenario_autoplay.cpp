@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/autoplay_aim.h"
+#include "app/autoplay_watch.h"
 #include "app/scenario.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/camera.h"
@@ -33,10 +34,26 @@ struct Autoplayer {
   ScenarioSession& s;
   engine::Engine& e;
   game::GameManager_ZAP& gm;
+  AutoplayWatch& watch;
   double clock = 0;
+  int level = 0;
+  AutoplayPart part = AutoplayPart::Play;
+
+  struct Watched {
+    AutoplayWatch& watch;
+    Watched(AutoplayWatch& w, int level, AutoplayPart part) : watch(w) {
+      if (watch.enter) watch.enter(level, part);
+    }
+    ~Watched() {
+      if (watch.leave) watch.leave();
+    }
+  };
 
   void frame() {
-    e.frame(kFrame);
+    {
+      Watched w(watch, level, part);
+      e.frame(kFrame);
+    }
     s.tally().afterFrame(e);
     clock += kFrame;
   }
@@ -44,7 +61,10 @@ struct Autoplayer {
     engine::Touch t;
     t.phase = phase;
     t.position = at;
-    e.input().queueTouch(t);
+    {
+      Watched w(watch, level, part);
+      e.input().queueTouch(t);
+    }
     frame();
   }
   void tap(engine::Vec2 at) {
@@ -57,12 +77,19 @@ struct Autoplayer {
 
   void playOne() {
     int levelNumber = gm.curLevelManager ? gm.curLevelManager->transform().siblingIndex() + 1 : 0;
-    if (shown(gm.resultPanel.get())) {
-      game::EventManager_ZAP::Instance().Emit(game::EventName::NEXT_LEVEL, game::emptyArgs());
-    } else if (!gm.isStartGame) {
-      game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, game::emptyArgs());
+    level = levelNumber;
+    part = AutoplayPart::Activation;
+    {
+      Watched w(watch, level, part);
+      if (shown(gm.resultPanel.get())) {
+        game::EventManager_ZAP::Instance().Emit(game::EventName::NEXT_LEVEL, game::emptyArgs());
+      } else if (!gm.isStartGame) {
+        game::EventManager_ZAP::Instance().Emit(game::EventName::CHOOSE_LEVEL, game::emptyArgs());
+      }
     }
     frame();  // punching starts on the frame after the start
+    if (gm.curLevelManager) level = gm.curLevelManager->transform().siblingIndex() + 1;
+    part = AutoplayPart::Play;
     clock = 0;
     int punches = 0;
     auto& standing = game::DataManager_ZAP::Instance().curLevelRoles;
@@ -88,6 +115,7 @@ struct Autoplayer {
                         won ? "true" : "false"));
     if (!won) throw ScenarioError(fmt::format("autoplay could not win level {}", levelNumber));
     // The result panel comes up three seconds after the win.
+    part = AutoplayPart::ResultWait;
     for (int i = 0; i < 400 && !shown(gm.resultPanel.get()); ++i) frame();
   }
 };
@@ -122,7 +150,7 @@ void addAutoplayCommands(CommandTable& t) {
     } else if (a.size() == 1) {
       levels = count(a[0], "N must be a whole number of levels: ");
     }
-    Autoplayer player{s, s.engine(), *gm};
+    Autoplayer player{s, s.engine(), *gm, s.extension<AutoplayWatch>()};
     for (int i = 0; i < levels; ++i) player.playOne();
   };
 }

@@ -1,8 +1,13 @@
 #pragma once
-// Counts heap allocations made by the benchmark process, Bullet's own included, so a benchmark
-// can show that steady frames allocate nothing.
+// Counts every heap allocation the benchmark process makes, on any thread and through any
+// library (the standard library's, Bullet's, fmt's, OpenAL's, the C library's own), so that a
+// benchmark can show what a frame really allocates.
 #include <cstddef>
 
 namespace bench {
+// Every thread's.
 std::size_t allocationCount();
+// The calling thread's alone: what a frame on the main thread allocates, apart from the content's
+// workers reading and decoding beside it.
+std::size_t threadAllocationCount();
 }
