@@ -176,6 +176,12 @@ void WindowGame::handleEvent(const SDL_Event& ev) {
     case SDL_APP_DIDENTERBACKGROUND: goToBackground(); break;
     case SDL_APP_DIDENTERFOREGROUND: comeToForeground(); break;
     case SDL_APP_LOWMEMORY: engine().lowMemory(); break;
+    // Android lost the GL context while the app was away, and SDL made a new one.
+    case SDL_RENDER_DEVICE_RESET:
+      context_.adoptCurrentContext();
+      view_->renderer().rebuildGpuObjects();
+      engine().log().info("the GL context was lost: every GPU object was made again");
+      break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: touches_.cancelAll(); break;

@@ -82,7 +82,8 @@ GlContext::GlContext(const GlContextDef& def) {
     release();
     throw GlContextError("got \"" + version + "\" where OpenGL ES 3.0 or later is needed");
   }
-  SDL_GL_SetSwapInterval(def.vsync && !headless_ ? 1 : 0);
+  vsync_ = def.vsync && !headless_;
+  SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
   int dw = 0, dh = 0;
   drawableSize(dw, dh);
   description_ = "video: SDL " + driver_ + (headless_ ? " (headless, hidden " : " (window ") + std::to_string(dw) + "x" +
@@ -98,6 +99,20 @@ void GlContext::release() {
   window_ = nullptr;
   if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   videoInit_ = false;
+}
+
+void GlContext::replaceContext() {
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) throw GlContextError("cannot make a new OpenGL ES context: " + sdlError());
+  if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0)
+    throw GlContextError("cannot make the new OpenGL ES context current: " + sdlError());
+  SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
+}
+
+void GlContext::adoptCurrentContext() {
+  if (SDL_GLContext current = SDL_GL_GetCurrentContext()) context_ = current;
 }
 
 void GlContext::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }

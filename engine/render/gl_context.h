@@ -37,6 +37,12 @@ class GlContext {
   GlContext& operator=(const GlContext&) = delete;
 
   SDL_Window* window() const { return window_; }
+  // What a phone does to the game when its app goes to the background: the GL context is
+  // destroyed with everything in it, and a new one is made on the same window (throws
+  // GlContextError when none can be). The renderer must then rebuild its objects.
+  void replaceContext();
+  // SDL made a new context itself (Android, on SDL_RENDER_DEVICE_RESET): it is the one now.
+  void adoptCurrentContext();
   void makeCurrent();
   void swap();
   // Size of the default framebuffer in pixels (larger than the window on high-DPI screens).
@@ -51,6 +57,7 @@ class GlContext {
   void* context_ = nullptr;
   bool headless_ = false;
   bool videoInit_ = false;
+  bool vsync_ = false;
   std::string driver_;
   std::string description_;
   void release();

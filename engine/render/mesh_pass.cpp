@@ -221,13 +221,20 @@ MeshId MeshPass::add(const MeshData& data, std::string_view name) {
   m.live = true;
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   data.bounds(m.min, m.max);
+  m.vertices = std::move(verts);
+  m.indices = data.indices;
+  upload(m);
+  return {index, m.generation};
+}
 
+void MeshPass::upload(GpuMesh& m) {
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ibo);
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(float)), m.vertices.data(),
+               GL_STATIC_DRAW);
   GLsizei stride = kVertexFloats * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -236,14 +243,34 @@ MeshId MeshPass::add(const MeshData& data, std::string_view name) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-               data.indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+               m.indices.data(), GL_STATIC_DRAW);
   for (int c = 0; c < 4; ++c) {
     glEnableVertexAttribArray(3 + c);
     glVertexAttribDivisor(3 + c, 1);
   }
   glBindVertexArray(0);
-  return {index, m.generation};
+}
+
+MeshPass::MeshTable MeshPass::releaseMeshes() {
+  MeshTable table{std::move(meshes_), std::move(free_)};
+  meshes_.clear();
+  free_.clear();
+  for (GpuMesh& m : table.meshes) m.vao = m.vbo = m.ibo = 0;
+  return table;
+}
+
+void MeshPass::restoreMeshes(MeshTable table) {
+  for (GpuMesh& m : meshes_)
+    if (m.live) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+  meshes_ = std::move(table.meshes);
+  free_ = std::move(table.free);
+  for (GpuMesh& m : meshes_)
+    if (m.live) upload(m);
 }
 
 const MeshPass::GpuMesh* MeshPass::find(MeshId id) const {
@@ -270,6 +297,8 @@ void MeshPass::remove(MeshId id) {
   glDeleteBuffers(1, &m.ibo);
   m.vao = m.vbo = m.ibo = 0;
   m.live = false;
+  m.vertices = {};
+  m.indices = {};
   free_.push_back(id.index);
 }
 

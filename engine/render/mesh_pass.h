@@ -49,6 +49,21 @@ class MeshPass {
   void draw(const RenderList& list, const Mat4& viewProj, const LitPassInputs& inputs, TextureCache& textures,
             RenderStats& stats);
   bool hasCasters() const { return casterCount_ > 0; }
+
+ private:
+  struct GpuMesh;
+
+ public:
+  // The meshes as data, for a pass on a new GL context: their ids stay valid.
+  struct MeshTable {
+    std::vector<GpuMesh> meshes;
+    std::vector<std::uint32_t> free;
+  };
+  // Hands over every mesh with the data it was made from; this pass forgets them, and their GL
+  // names, which went with the context they were made in.
+  MeshTable releaseMeshes();
+  // Takes over the meshes of a pass that was on a lost context and uploads them anew.
+  void restoreMeshes(MeshTable table);
   // Whether any instance of the frame reads the camera's depth (a material with a contactFade).
   bool readsDepth() const { return depthCount_ < litCount_; }
 
@@ -59,7 +74,11 @@ class MeshPass {
     std::uint32_t generation = 0;
     bool live = false;
     Vec3 min, max;
+    // What the buffers were filled with, kept to fill them again on a new context.
+    std::vector<float> vertices;
+    std::vector<std::uint32_t> indices;
   };
+  void upload(GpuMesh& m);
   const GpuMesh* find(MeshId id) const;
   void bindInstances(std::size_t first) const;
 

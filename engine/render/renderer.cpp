@@ -19,11 +19,15 @@ namespace engine {
 Renderer::Renderer(GlContext& context, RendererSettings settings) : context_(context), settings_(std::move(settings)) {
   context_.makeCurrent();
   fonts_ = std::make_unique<FontSet>(settings_.fontPath.empty() ? Font::defaultPath() : settings_.fontPath, settings_.log);
+  measure_ = std::make_unique<TextLayout>();
+  makeGpuObjects();
+}
+
+void Renderer::makeGpuObjects() {
   textures_ = std::make_unique<TextureCache>(settings_.log);
   meshes_ = std::make_unique<MeshPass>();
   effects_ = std::make_unique<EffectPass>();
   canvas_ = std::make_unique<CanvasPass>();
-  measure_ = std::make_unique<TextLayout>();
   shadowMap_ = std::make_unique<DepthTarget>(true);
   cameraDepth_ = std::make_unique<DepthTarget>(false);
 }

@@ -48,6 +48,12 @@ class Renderer {
   bool hasMesh(MeshId id) const;
 
   void render(const RenderList& list);
+
+  // The GL context was lost and a new one is current (a phone's app sent to the background; the
+  // GL suite's tests): every GPU object is made again from what the renderer kept (meshes from
+  // their data, textures from their pixels, fonts' atlases from their glyphs, shaders from their
+  // sources; the shadow map and the depth texture anew). Mesh ids stay valid.
+  void rebuildGpuObjects();
   // Only the bars and the clear colour: the cheapest possible frame.
   void renderClearOnly(Color clearColor);
 
@@ -70,6 +76,7 @@ class Renderer {
   void saveScreenshot(const std::filesystem::path& file);
 
  private:
+  void makeGpuObjects();
   void beginFrame(Color clearColor);
   void drawDepthPasses(const RenderList& list, float aspect, const Mat4& viewProj);
 

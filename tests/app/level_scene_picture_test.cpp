@@ -154,6 +154,26 @@ TEST_F(LevelScenePicture, InALevelTheRolesStandOutFromTheBackground) {
 
 // The sky is drawn, as a gradient, on every level that has one: hidden, its pixels change to the
 // camera's plain background; shown again, they come back.
+TEST_F(LevelScenePicture, ALostGlContextIsRebuiltMidLevelToTheSamePicture) {
+  press("/Canvas/LevelPage/Scroll/Content/LevelItem");
+  game.seconds(0.5);
+  ASSERT_TRUE(game.at("/Canvas/GamePage").activeInHierarchy());
+  Image before = draw();
+  ASSERT_EQ(changedPixels(before, draw(), {0, 0, kW, kH}), 0) << "the same state draws the same picture";
+  engine::RenderStats drawn = view->stats();
+  ASSERT_GT(drawn.drawCalls, 3);
+
+  // What a phone does to an app it sends away: the context goes, with every object in it.
+  context->replaceContext();
+  view->renderer().rebuildGpuObjects();
+  Image after = draw();
+  EXPECT_EQ(changedPixels(before, after, {0, 0, kW, kH}), 0)
+      << "meshes, textures, the fonts' glyphs, the shadow map and the shaders all came back";
+  EXPECT_EQ(view->stats().drawCalls, drawn.drawCalls);
+  EXPECT_EQ(view->stats().triangles, drawn.triangles);
+  EXPECT_EQ(view->stats().shadowDrawCalls, drawn.shadowDrawCalls);
+}
+
 TEST_F(LevelScenePicture, TheSkysPixelsFollowTheSkyObject) {
   press("/Canvas/LevelPage/Scroll/Content/LevelItem");
   game.seconds(0.2);

@@ -381,6 +381,25 @@ TEST_F(WindowGameTest, ATouchTheHostTakesNeverPunchesNorDoesTheTapThatClosesTheA
   EXPECT_EQ(game->tally().punches(), 1) << "one close and one punch make one punch";
 }
 
+TEST_F(WindowGameTest, ANewGlContextFromTheSystemIsTakenAndDrawnInto) {
+  game->boot();
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(game->step(1.0 / 60));
+  auto lit = [&] {
+    engine::Image img = game->view().readPixels();
+    int n = 0;
+    for (int y = 0; y < img.height; y += 8)
+      for (int x = 0; x < img.width; x += 8) n += img.at(x, y).r + img.at(x, y).g + img.at(x, y).b > 60;
+    return n;
+  };
+  int before = lit();
+  ASSERT_GT(before, 1000);
+  context->replaceContext();  // as SDL does on a phone, before it says so
+  appEvent(SDL_RENDER_DEVICE_RESET);
+  ASSERT_TRUE(game->step(1.0 / 60));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_NEAR(lit(), before, before / 20) << "the level page draws as it did";
+}
+
 TEST_F(WindowGameTest, F12WritesAScreenshotIntoThePicturesFolderAndClosingQuits) {
   key(SDLK_F12);
   EXPECT_TRUE(game->step(1.0 / 60));
