@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/math/mat4.h"
+#include "engine/math/portable_math.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ float wrapDegrees(float d) {
 float angleBetween(Vec3 a, Vec3 b) {
   float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
   if (denom < 1e-15f) return 0;
-  return std::acos(clampf(dot(a, b) / denom, -1, 1)) * kRadToDeg;
+  return portableAcos(clampf(dot(a, b) / denom, -1, 1)) * kRadToDeg;
 }
 
 Vec3 projectOnPlane(Vec3 v, Vec3 normal) {
@@ -74,13 +75,13 @@ Vec3 Quat::eulerAngles() const {
   float sx = clampf(-m12, -1, 1);
   float ex, ey, ez;
   if (std::fabs(sx) > 0.999999f) {
-    ex = std::asin(sx);
-    ey = std::atan2(-m20, m00);
+    ex = portableAsin(sx);
+    ey = portableAtan2(-m20, m00);
     ez = 0;
   } else {
-    ex = std::asin(sx);
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
+    ex = portableAsin(sx);
+    ey = portableAtan2(m02, m22);
+    ez = portableAtan2(m10, m11);
   }
   return {wrapDegrees(ex * kRadToDeg), wrapDegrees(ey * kRadToDeg), wrapDegrees(ez * kRadToDeg)};
 }
@@ -139,7 +140,7 @@ Quat Quat::fromToRotation(Vec3 from, Vec3 to) {
 
 float angleBetween(Quat a, Quat b) {
   float d = std::min(std::fabs(dot(a.normalized(), b.normalized())), 1.0f);
-  return d > 1.0f - 1e-6f ? 0.0f : 2.0f * std::acos(d) * kRadToDeg;
+  return d > 1.0f - 1e-6f ? 0.0f : 2.0f * portableAcos(d) * kRadToDeg;
 }
 
 Quat slerpUnclamped(Quat a, Quat b, float t) {
@@ -152,7 +153,7 @@ Quat slerpUnclamped(Quat a, Quat b, float t) {
     Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     return r.normalized();
   }
-  float th = std::acos(d);
+  float th = portableAcos(d);
   float s = std::sin(th);
   float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
   return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
@@ -205,7 +206,7 @@ Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {
 }
 
 Mat4 Mat4::perspective(float fovYDeg, float aspect, float n, float f) {
-  float t = 1.0f / std::tan(fovYDeg * kDegToRad * 0.5f);
+  float t = 1.0f / portableTan(fovYDeg * kDegToRad * 0.5f);
   Mat4 r;
   r.m[0][0] = t / aspect;
   r.m[1][1] = t;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/portable_math.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -413,7 +414,7 @@ void MeshPass::draw(const RenderList& list, const Mat4& viewProj, const LitPassI
   glBindTexture(GL_TEXTURE_2D, in.depthTexture);
   glUniform4f(uViewport_, static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y),
               static_cast<float>(std::max(in.viewport.width, 1)), static_cast<float>(std::max(in.viewport.height, 1)));
-  float pixelsPerMetre = static_cast<float>(in.viewport.height) / (2 * std::tan(list.camera.fovY * kDegToRad * 0.5f));
+  float pixelsPerMetre = static_cast<float>(in.viewport.height) / (2 * portableTan(list.camera.fovY * kDegToRad * 0.5f));
   glUniform3f(uDepthParams_, list.camera.nearZ, list.camera.farZ, pixelsPerMetre);
   glActiveTexture(GL_TEXTURE0);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/math/portable_math.h"
 #include "engine/render/render_list.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
@@ -41,7 +42,7 @@ ScreenRect project(ui::RectTransform& rt, const ui::CanvasCamera& cam) {
   Vec2 centre = (p[0] + p[2]) * 0.5f;
   ScreenRect out;
   out.rect = {centre.x - width / 2, centre.y - height / 2, width, height};
-  out.rotationDeg = width > 0 ? std::atan2(across.y, across.x) / kDegToRad : 0;
+  out.rotationDeg = width > 0 ? portableAtan2(across.y, across.x) / kDegToRad : 0;
   float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
   for (const Vec2& v : p) {
     x0 = std::fmin(x0, v.x), x1 = std::fmax(x1, v.x);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/math/portable_math.h"
+
 namespace engine {
 
 Camera* Camera::main(const Engine& e) {
@@ -36,7 +38,7 @@ Ray Camera::screenPointToRay(Vec2 p) const {
   Vec2 s = screenSize();
   float nx = s.x > 0 ? (p.x / s.x) * 2 - 1 : 0;
   float ny = s.y > 0 ? (p.y / s.y) * 2 - 1 : 0;
-  float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+  float tanHalf = portableTan(fieldOfView * kDegToRad * 0.5f);
   Vec3 local{nx * tanHalf * aspect(), ny * tanHalf, 1};
   Transform& t = transform();
   return {t.position(), (t.rotation() * local).normalized()};
@@ -46,7 +48,7 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
   Transform& t = transform();
   Vec3 local = t.rotation().inverse() * (world - t.position());
   Vec2 s = screenSize();
-  float tanHalf = std::tan(fieldOfView * kDegToRad * 0.5f);
+  float tanHalf = portableTan(fieldOfView * kDegToRad * 0.5f);
   float z = local.z;
   float d = std::fabs(z) < 1e-6f ? 1e-6f : z;
   float nx = local.x / (d * tanHalf * aspect());

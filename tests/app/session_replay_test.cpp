@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,14 +169,24 @@ class SessionReplayTest : public ::testing::TestWithParam<double> {
   std::unique_ptr<WindowGame> game;
 };
 
+// Under emulation (scripts/test-arm64 sets KA_SHORT_WINDOW_TESTS) a session is about 15 times
+// slower: the short form plays one level with the resize in it and the F9 copy, and leaves out
+// the second level and the skip through a rewarded video.
+bool shortWindowTests() { return std::getenv("KA_SHORT_WINDOW_TESTS") != nullptr; }
+
 TEST_P(SessionReplayTest, AWindowSessionPlaysBackHeadlessToTheSameDigest) {
+  const bool shortForm = shortWindowTests();
+  if (shortForm) std::printf("the short form of the session (KA_SHORT_WINDOW_TESTS)\n");
+  RecordProperty("form", shortForm ? "short" : "whole");
   stepSeconds(0.5);
   press("/Canvas/LevelPage/Scroll/Content/LevelItem");
   stepSeconds(0.5);
   ASSERT_TRUE(gm().isStartGame);
-  winLevel();
-  press("/Canvas/ResultPanel/BtnNext");
-  stepSeconds(0.5);
+  if (!shortForm) {
+    winLevel();
+    press("/Canvas/ResultPanel/BtnNext");
+    stepSeconds(0.5);
+  }
 
   // The player makes the window wider and taller in the middle of a level.
   SDL_SetWindowSize(context->window(), 350, 560);
@@ -185,17 +196,19 @@ TEST_P(SessionReplayTest, AWindowSessionPlaysBackHeadlessToTheSameDigest) {
   press("/Canvas/ResultPanel/BtnNext");
   stepSeconds(0.5);
 
-  // The next one is skipped through a rewarded video, watched to its end.
-  int before = game->engine().prefs().getInt("LastLevelID", -1);
-  press("/Canvas/GamePage/BtnHome");
-  step(2);
-  press("/Canvas/SettingPanel/Bg/BtnSkip");
-  ASSERT_TRUE(HostOverlay::covering(game->engine())) << "the rewarded video is on show";
-  ASSERT_TRUE(stepUntil([&] { return shown(gm().resultPanel.get()); }, 6));
-  EXPECT_EQ(game->engine().prefs().getInt("LastLevelID", -1), before + 1);
-  step(2);
-  closeStandIn();
-  stepSeconds(0.5);
+  if (!shortForm) {
+    // The next one is skipped through a rewarded video, watched to its end.
+    int before = game->engine().prefs().getInt("LastLevelID", -1);
+    press("/Canvas/GamePage/BtnHome");
+    step(2);
+    press("/Canvas/SettingPanel/Bg/BtnSkip");
+    ASSERT_TRUE(HostOverlay::covering(game->engine())) << "the rewarded video is on show";
+    ASSERT_TRUE(stepUntil([&] { return shown(gm().resultPanel.get()); }, 6));
+    EXPECT_EQ(game->engine().prefs().getInt("LastLevelID", -1), before + 1);
+    step(2);
+    closeStandIn();
+    stepSeconds(0.5);
+  }
 
   // F9 mid-session: a dated copy that plays back to the digest of that moment.
   std::string atCopy = stateDigest(game->engine());
@@ -213,8 +226,10 @@ TEST_P(SessionReplayTest, AWindowSessionPlaysBackHeadlessToTheSameDigest) {
   std::string text = readFile(record);
   ASSERT_NE(text.find("# the window's digest: " + live), std::string::npos);
   EXPECT_NE(text.find(" 560\nstep "), std::string::npos) << "the resize is in the record";
-  EXPECT_NE(text.find("prefs LastLevelID=4"), std::string::npos);
-  EXPECT_NE(text.find("post onVideoComplete"), std::string::npos);
+  if (!shortForm) {
+    EXPECT_NE(text.find("prefs LastLevelID=4"), std::string::npos);
+    EXPECT_NE(text.find("post onVideoComplete"), std::string::npos);
+  }
 
   int code = -1;
   std::string output = playHeadless(record, code);
