@@ -92,7 +92,11 @@ std::optional<PlainPng> readPlainPng(std::span<const std::uint8_t> bytes) {
       int depth = data[8], colour = data[9], compression = data[10], filtering = data[11], interlace = data[12];
       if (depth != 8 || (colour != 2 && colour != 6) || compression != 0 || filtering != 0 || interlace != 0)
         return std::nullopt;
-      if (w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24) || std::uint64_t{w} * h * 4 > INT_MAX) return std::nullopt;
+      if (w == 0 || h == 0 || std::uint64_t{w} * h > kMostContentPicturePixels) return std::nullopt;
+      // Every row inflates from the IDAT bytes, which the file holds: more than those can give is
+      // no picture (and would reserve gigabytes for a few bytes).
+      if ((std::uint64_t{w} * (colour == 6 ? 4 : 3) + 1) * h > std::uint64_t{bytes.size()} * kMostInflateRatio)
+        return std::nullopt;
       width = static_cast<int>(w);
       height = static_cast<int>(h);
       channels = colour == 6 ? 4 : 3;

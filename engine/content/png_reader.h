@@ -11,11 +11,18 @@
 
 namespace engine {
 
+// The largest picture the content may hold (64 MB of RGBA), and the most a deflate stream can
+// inflate one byte to: a header declaring more pixels than the file could hold is a lie, refused
+// before anything is reserved.
+inline constexpr std::uint64_t kMostContentPicturePixels = 4096ull * 4096ull;
+inline constexpr std::uint64_t kMostInflateRatio = 1032;
+
 struct PlainPng {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;  // row-major RGBA8, top row first
 };
 
+// Declines (nothing reserved) a header past kMostContentPicturePixels or than the file can hold.
 std::optional<PlainPng> readPlainPng(std::span<const std::uint8_t> bytes);
 
 }  // namespace engine

@@ -40,15 +40,32 @@ std::shared_ptr<Texture> loadTexture(const std::filesystem::path& file) {
 namespace engine {
 
 std::shared_ptr<Texture> decodeTexture(std::span<const std::uint8_t> bytes, std::string name, const std::string& label) {
-  if (std::optional<PlainPng> png = readPlainPng(bytes))
-    return std::make_shared<Texture>(std::move(name), png->width, png->height, std::move(png->rgba));
+  // The size the header declares is checked before any decoder reserves the pixels for it.
   int w = 0, h = 0, n = 0;
-  unsigned char* pixels =
-      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-  if (!pixels) throw std::runtime_error("cannot read image " + label + ": " + stbi_failure_reason());
-  std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(pixels);
-  return std::make_shared<Texture>(std::move(name), w, h, std::move(rgba));
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n)) {
+    std::uint64_t pixels = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    if (pixels > kMostContentPicturePixels)
+      throw std::runtime_error("cannot read image " + label + ": " + std::to_string(w) + " x " + std::to_string(h) +
+                               " pixels, more than the " + std::to_string(kMostContentPicturePixels) + " a picture may have");
+    // A PNG's pixels inflate from its bytes, at most kMostInflateRatio each.
+    bool png = bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G';
+    if (png && pixels * static_cast<std::uint64_t>(n) > std::uint64_t{bytes.size()} * kMostInflateRatio)
+      throw std::runtime_error("cannot read image " + label + ": its header declares " + std::to_string(w) + " x " +
+                               std::to_string(h) + " pixels, more than its " + std::to_string(bytes.size()) +
+                               " bytes can hold");
+  }
+  try {
+    if (std::optional<PlainPng> png = readPlainPng(bytes))
+      return std::make_shared<Texture>(std::move(name), png->width, png->height, std::move(png->rgba));
+    unsigned char* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!pixels) throw std::runtime_error("cannot read image " + label + ": " + stbi_failure_reason());
+    std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return std::make_shared<Texture>(std::move(name), w, h, std::move(rgba));
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("cannot read image " + label + ": out of memory for its " + std::to_string(w) + " x " +
+                             std::to_string(h) + " pixels");
+  }
 }
 
 }  // namespace engine

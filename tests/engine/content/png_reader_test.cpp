@@ -6,6 +6,10 @@
 #include <stb/stb_image.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -149,6 +153,63 @@ TEST(PngReader, TexturesOfDeclinedFilesStillDecodeOrNameTheFile) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()).rfind("cannot read image Pictures/broken.png: ", 0), 0u) << e.what();
   }
+}
+
+// A header may declare any size: one past the ceiling, or more pixels than the file could inflate
+// to, is refused from the header, naming the picture, before any decoder reserves it (a 74-byte
+// file declaring 16384 x 32767 asked for 2.1 GB).
+TEST(PngReader, ADeclaredSizeBeyondTheCeilingOrTheFileIsRefusedBeforeAnythingIsReserved) {
+  struct Case {
+    std::uint32_t width, height;
+    const char* says;
+  } cases[] = {{16384, 32767, ""},  // stb_image's own header check refuses this one
+               {4097, 4096, "pixels, more than the 16777216 a picture may have"},
+               {2000, 2000, "more than its "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    // The header of that size over the data of a tiny picture.
+    Bytes png = makePng({.width = 1, .height = 1});
+    for (int i = 0; i < 4; ++i) {
+      png[16 + i] = static_cast<std::uint8_t>(c.width >> (24 - 8 * i));
+      png[20 + i] = static_cast<std::uint8_t>(c.height >> (24 - 8 * i));
+    }
+    EXPECT_FALSE(readPlainPng(png));
+    try {
+      decodeTexture(png, "huge", "sprites/huge.png");
+      ADD_FAILURE() << "decoded";
+    } catch (const std::runtime_error& e) {
+      std::string what = e.what();
+      EXPECT_EQ(what.rfind("cannot read image sprites/huge.png: ", 0), 0u) << what;
+      EXPECT_NE(what.find(c.says), std::string::npos) << what;
+    }
+  }
+}
+
+// The same header in an address space of a 32-bit phone's size: reading it reserves nothing, so
+// it is declined instead of failing with a bad_alloc that names no picture.
+TEST(PngReader, AHugeHeaderReservesNothingInASmallAddressSpace) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory needs more address space than the limit";
+#else
+  Bytes png = makePng({.width = 1, .height = 1});
+  const std::uint8_t side[8] = {0, 0, 0x40, 0, 0, 0, 0x7F, 0xFF};  // 16384 x 32767
+  std::copy(side, side + 8, png.begin() + 16);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{1u << 30, 1u << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+    try {
+      ::_exit(readPlainPng(png) ? 3 : 0);
+    } catch (...) {
+      ::_exit(4);
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: taken, 4: it threw (bad_alloc)";
+#endif
 }
 
 }  // namespace
