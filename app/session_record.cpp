@@ -10,6 +10,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "game_version.h"
 #ifndef KA_GAME_VERSION
 #define KA_GAME_VERSION "unknown"
 #endif

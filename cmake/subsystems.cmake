@@ -72,13 +72,15 @@ function(ka_app)
   target_include_directories(app_lib ${vis} ${KA_ROOT})
   target_link_libraries(app_lib ${vis} game)
   target_compile_definitions(app_lib ${vis} KA_CONTENT_DIR="${KA_ROOT}/content")
-  # A session record names the build that made it (the commit at configure time).
-  execute_process(COMMAND git -C ${KA_ROOT} rev-parse --short=12 HEAD OUTPUT_VARIABLE ka_commit
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE ka_git_failed)
-  if(ka_git_failed OR NOT ka_commit)
-    set(ka_commit "unknown")
-  endif()
-  set_property(SOURCE ${KA_ROOT}/app/session_record.cpp APPEND PROPERTY COMPILE_DEFINITIONS KA_GAME_VERSION="${ka_commit}")
+  # A session record names the build that made it: the commit at build time, written into a
+  # generated header by every build (the file changes only when the commit does).
+  set(ka_version_header ${CMAKE_BINARY_DIR}/generated/game_version.h)
+  add_custom_target(ka_game_version
+    COMMAND ${CMAKE_COMMAND} -DROOT=${KA_ROOT} -DOUT=${ka_version_header} -P ${KA_ROOT}/cmake/write_version.cmake
+    BYPRODUCTS ${ka_version_header}
+    COMMENT "" VERBATIM)
+  add_dependencies(app_lib ka_game_version)
+  target_include_directories(app_lib PRIVATE ${CMAKE_BINARY_DIR}/generated)
   add_executable(knockabout ${KA_ROOT}/app/main.cpp)
   target_link_libraries(knockabout PRIVATE app_lib)
 
