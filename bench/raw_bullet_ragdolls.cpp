@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "role_ragdoll_reference.h"
+
 namespace bench {
 
 namespace {
 
-constexpr float kMass = 0.3f;
-constexpr float kDrag = 0.05f;
-constexpr float kAngularDrag = 0.8f;
+constexpr float kMass = kReferenceMass;
+constexpr float kDrag = kReferenceDrag;
+constexpr float kAngularDrag = kReferenceAngularDrag;
 // The role's parts have no friction and floors 0.6; the game averages the two (0.3), Bullet
 // multiplies them, so the parts get 0.5 here for the same 0.3 against the floor.
 constexpr float kPartFriction = 0.5f;
@@ -21,55 +23,19 @@ btMatrix3x3 basis(btVector3 x, btVector3 y, btVector3 z) {
   return btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
 }
 
-enum class Kind { Sphere, CapsuleX, CapsuleY };
+btVector3 vec(const float (&v)[3]) { return btVector3(v[0], v[1], v[2]); }
 
-struct PartDef {
-  Kind kind;
-  float radius;
-  float height;      // capsules: between the end spheres' centres
-  btVector3 centre;  // of the shape, from the role's root, standing
-};
+btMatrix3x3 axesOf(ReferenceAxes a) {
+  switch (a) {
+    case ReferenceAxes::HingeX: return basis({0, 0, -1}, {0, 1, 0}, {1, 0, 0});
+    case ReferenceAxes::TwistUp: return basis({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    case ReferenceAxes::TwistDown: break;
+  }
+  return basis({0, -1, 0}, {0, 0, -1}, {1, 0, 0});
+}
 
-// prefabs/role.json, standing: sizes and centres of the colliders.
-const PartDef kParts[RawBulletRagdolls::kBodiesPerRagdoll] = {
-    {Kind::CapsuleX, 0.12f, 0.12f, {0, 0.86f, 0}},       // hips
-    {Kind::CapsuleY, 0.13f, 0.22f, {0, 1.13f, 0}},       // spine
-    {Kind::Sphere, 0.12f, 0, {0, 1.52f, 0}},             // head
-    {Kind::CapsuleY, 0.05f, 0.22f, {-0.21f, 1.20f, 0}},  // upper arm L
-    {Kind::CapsuleY, 0.045f, 0.21f, {-0.21f, 0.92f, 0}}, // lower arm L
-    {Kind::CapsuleY, 0.05f, 0.22f, {0.21f, 1.20f, 0}},   // upper arm R
-    {Kind::CapsuleY, 0.045f, 0.21f, {0.21f, 0.92f, 0}},  // lower arm R
-    {Kind::CapsuleY, 0.07f, 0.30f, {-0.1f, 0.61f, 0}},   // upper leg L
-    {Kind::CapsuleY, 0.055f, 0.31f, {-0.1f, 0.21f, 0}},  // lower leg L
-    {Kind::CapsuleY, 0.07f, 0.30f, {0.1f, 0.61f, 0}},    // upper leg R
-    {Kind::CapsuleY, 0.055f, 0.31f, {0.1f, 0.21f, 0}},   // lower leg R
-};
-
-struct JointDef {
-  bool hinge;
-  int own, other;
-  btVector3 pivot;  // from the role's root, standing
-  btMatrix3x3 axes;  // hinge: about z; cone-twist: twist about x, swing1 about z
-  float a, b, c;     // hinge: lower, upper; cone-twist: swing1, swing2, twist span (degrees)
-};
-
-const btMatrix3x3 kHingeX = basis({0, 0, -1}, {0, 1, 0}, {1, 0, 0});
-const btMatrix3x3 kTwistUp = basis({0, 1, 0}, {0, 0, 1}, {1, 0, 0});
-const btMatrix3x3 kTwistDown = basis({0, -1, 0}, {0, 0, -1}, {1, 0, 0});
-
-using P = RawBulletRagdolls::Part;
-const JointDef kJoints[RawBulletRagdolls::kJointsPerRagdoll] = {
-    {true, P::kSpine, P::kHips, {0, 0.96f, 0}, kHingeX, -30, 60, 0},
-    {false, P::kHead, P::kSpine, {0, 1.40f, 0}, kTwistUp, 40, 40, 45},
-    {false, P::kUpperArmL, P::kSpine, {-0.21f, 1.34f, 0}, kTwistDown, 80, 70, 30},
-    {true, P::kLowerArmL, P::kUpperArmL, {-0.21f, 1.05f, 0}, kHingeX, -120, 0, 0},
-    {false, P::kUpperArmR, P::kSpine, {0.21f, 1.34f, 0}, kTwistDown, 80, 70, 30},
-    {true, P::kLowerArmR, P::kUpperArmR, {0.21f, 1.05f, 0}, kHingeX, -120, 0, 0},
-    {false, P::kUpperLegL, P::kHips, {-0.1f, 0.80f, 0}, kTwistDown, 60, 30, 20},
-    {true, P::kLowerLegL, P::kUpperLegL, {-0.1f, 0.40f, 0}, kHingeX, 0, 120, 0},
-    {false, P::kUpperLegR, P::kHips, {0.1f, 0.80f, 0}, kTwistDown, 60, 30, 20},
-    {true, P::kLowerLegR, P::kUpperLegR, {0.1f, 0.40f, 0}, kHingeX, 0, 120, 0},
-};
+static_assert(kReferenceBodies == RawBulletRagdolls::kBodiesPerRagdoll);
+static_assert(kReferenceJoints == RawBulletRagdolls::kJointsPerRagdoll);
 
 constexpr float kDegToRad = 0.017453292519943295f;
 
@@ -112,14 +78,14 @@ RawBulletRagdolls::~RawBulletRagdolls() {
 void RawBulletRagdolls::addRagdoll(RolePlacement at, RawCcd ccd) {
   const btVector3 root(at.x, 0, at.z);
   const std::size_t first = bodies_.size();
-  for (const PartDef& p : kParts) {
+  for (const ReferencePart& p : kReferenceParts) {
     Body b;
-    switch (p.kind) {
-      case Kind::Sphere: b.shape = std::make_unique<btSphereShape>(p.radius); break;
-      case Kind::CapsuleX: b.shape = std::make_unique<btCapsuleShapeX>(p.radius, p.height); break;
-      case Kind::CapsuleY: b.shape = std::make_unique<btCapsuleShape>(p.radius, p.height); break;
+    switch (p.shape) {
+      case ReferenceShape::Sphere: b.shape = std::make_unique<btSphereShape>(p.radius); break;
+      case ReferenceShape::CapsuleX: b.shape = std::make_unique<btCapsuleShapeX>(p.radius, p.height); break;
+      case ReferenceShape::CapsuleY: b.shape = std::make_unique<btCapsuleShape>(p.radius, p.height); break;
     }
-    b.standing = btTransform(btMatrix3x3::getIdentity(), root + p.centre);
+    b.standing = btTransform(btMatrix3x3::getIdentity(), root + vec(p.centre));
     b.motion = std::make_unique<btDefaultMotionState>(b.standing);
     btVector3 inertia;
     b.shape->calculateLocalInertia(kMass, inertia);
@@ -137,10 +103,10 @@ void RawBulletRagdolls::addRagdoll(RolePlacement at, RawCcd ccd) {
     world_->addRigidBody(b.rb.get());
     bodies_.push_back(std::move(b));
   }
-  for (const JointDef& j : kJoints) {
+  for (const ReferenceJoint& j : kReferenceJointDefs) {
     btRigidBody& own = *bodies_[first + j.own].rb;
     btRigidBody& other = *bodies_[first + j.other].rb;
-    btTransform pivot(j.axes, root + j.pivot);
+    btTransform pivot(axesOf(j.axes), root + vec(j.pivot));
     btTransform frameOwn = own.getCenterOfMassTransform().inverse() * pivot;
     btTransform frameOther = other.getCenterOfMassTransform().inverse() * pivot;
     std::unique_ptr<btTypedConstraint> c;
