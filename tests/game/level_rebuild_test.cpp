@@ -145,13 +145,10 @@ namespace {
 
 // Twice past the last level and five more, in one process, as a player plays them.
 TEST(LevelRebuildPlay, TwoPassesAndFiveLevelsMoreAreEachWon) {
-  auto file = std::filesystem::temp_directory_path() / ("level_rebuild_" + std::to_string(::getpid()) + ".scn");
-  std::ofstream(file) << "boot\nautoplay passes 2 5\n";
   std::ostringstream out;
   app::ScenarioOptions options;
   options.run.contentRoot = KA_CONTENT_DIR;
-  int rc = app::runScenario(file, options, out);
-  std::filesystem::remove(file);
+  int rc = app::runScenario(std::filesystem::path(KA_TEST_DATA) / "autoplay_two_passes.scn", options, out);
   std::string output = out.str();
   ASSERT_EQ(rc, 0) << output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
   std::smatch total;
