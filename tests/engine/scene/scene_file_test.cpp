@@ -177,4 +177,44 @@ TEST_F(SceneFileTest, RequiredHandlesLeftUnsetAreRefusedAtLoad) {
   }
 }
 
+TEST_F(SceneFileTest, APlacedPrefabIsRebuiltFromItsFileInItsPlace) {
+  write("prefabs/hand.json", R"({"name": "Hand", "components": [{"type": "Probe", "label": "hand", "target": "Finger"}],
+    "children": [{"name": "Finger", "transform": {"position": [0, 1, 0]}}]})");
+  write("scenes/Main.json", R"({"objects": [{"name": "Root", "children": [
+    {"name": "First"},
+    {"prefab": "prefabs/hand.json", "name": "Left", "active": false},
+    {"name": "Last"}]}]})");
+  e->loadSceneNow("Main");
+  SceneObject& left = *e->findPath("/Root/Left");
+  EXPECT_EQ(left.prefabFile(), "prefabs/hand.json");
+  EXPECT_EQ(e->findPath("/Root/First")->prefabFile(), "") << "made by the scene file, not placed from a prefab";
+  left.setActive(true);
+  left.transform().find("Finger")->setLocalPosition({5, 5, 5});
+  left.getComponent<Probe>()->counter = 9;
+  Ref<SceneObject> old(&left);
+
+  SceneObject& fresh = e->rebuildFromPrefab(left);
+  Transform& root = e->findPath("/Root")->transform();
+  ASSERT_EQ(root.childCount(), 3) << "the old one left its parent at once";
+  EXPECT_EQ(root.child(1), &fresh.transform());
+  EXPECT_EQ(fresh.name(), "Left");
+  EXPECT_FALSE(fresh.activeSelf()) << "for its owner to activate";
+  EXPECT_EQ(fresh.prefabFile(), "prefabs/hand.json");
+  Probe* p = fresh.getComponent<Probe>();
+  EXPECT_EQ(p->counter, 0);
+  EXPECT_EQ(p->target.get(), fresh.transform().find("Finger")) << "handles point into the new build";
+  EXPECT_EQ(fresh.transform().find("Finger")->localPosition(), Vec3(0, 1, 0));
+  EXPECT_TRUE(old) << "destroyed at the end of the frame";
+  e->frame(1.0 / 60);
+  EXPECT_FALSE(old);
+  EXPECT_EQ(e->findPath("/Root/Left"), &fresh);
+
+  // A file that no longer builds leaves the placed object where it was.
+  write("prefabs/hand.json", R"({"name": "Hand", "components": [{"type": "NoSuchType"}]})");
+  EXPECT_THROW(e->rebuildFromPrefab(fresh), SceneFileError);
+  EXPECT_EQ(root.child(1), &fresh.transform());
+  EXPECT_EQ(root.childCount(), 3);
+  EXPECT_THROW(e->rebuildFromPrefab(*e->findPath("/Root/First")), std::logic_error);
+}
+
 }  // namespace
