@@ -13,7 +13,9 @@ def rider(r):
     r["components"].append({"type": "Level_12_Role", "levelRoot": "."})
     return r
 
-STAGE_OF = {**{n: "kitchen" for n in range(21, 26)}, **{n: "building_site" for n in range(26, 31)}}
+STAGE_OF = {**{n: "kitchen" for n in range(21, 26)}, **{n: "building_site" for n in range(26, 31)},
+            41: "park", 42: "city", 43: "kitchen", 44: "building_site", 45: "gym", 46: "beach", 47: "building_site",
+            48: "kitchen", 49: "city", 50: "park"}
 
 # Kitchen furniture and building-site materials, in the sets' colours (tools/gen_meshes.py).
 CABINET = [0.5, 0.76, 0.68, 1]
@@ -24,6 +26,10 @@ STEEL = [0.6, 0.62, 0.66, 1]
 CONCRETE = [0.5, 0.5, 0.53, 1]
 PLY = [0.88, 0.74, 0.52, 1]
 HAZARD = [1.0, 0.8, 0.16, 1]
+BARK = [0.5, 0.34, 0.22, 1]
+SAND = [0.92, 0.8, 0.56, 1]
+MAT_BLUE = [0.24, 0.46, 0.8, 1]
+BENCH = [0.62, 0.42, 0.26, 1]
 
 
 def table(name, x, z, width=1.4, depth=0.8, top=0.75, colour=TABLE):
@@ -67,7 +73,7 @@ def turntable(name, x, z, base, riders):
 def hook(name, x, z, travel, seconds, hanger, bar_height=2.22, top=4.6):
     # A crane hook running along the jib with a worker hanging from its bar by the hands.
     steel = [0.55, 0.58, 0.62, 1]
-    return {"name": name, "transform": {"position": [x, 0, z]},
+    out = {"name": name, "transform": {"position": [x, 0, z]},
             "components": [{"type": "ShuttleProp", "offset": [travel, 0, 0], "seconds": seconds}],
             "children": [solid("Bar", [0, bar_height, 0], [0.9, 0.05, 0.05], steel),
                          deco("Sling_L", [-0.3, bar_height + 0.2, 0], "box", steel, rotation=[0, 0, -56], size=[0.03, 0.72, 0.03]),
@@ -76,6 +82,9 @@ def hook(name, x, z, travel, seconds, hanger, bar_height=2.22, top=4.6):
                          deco("Cable", [0, (bar_height + 0.55 + top) / 2, 0], "box", [0.2, 0.16, 0.14, 1],
                               size=[0.03, top - bar_height - 0.55, 0.03]),
                          rider(hanger)]}
+    # The hands close round the bar: a rig's hands hang 2.22 above its feet.
+    out["children"][-1]["transform"]["position"][1] = round(bar_height - 2.22, 3)
+    return out
 
 
 def fridge(name, x, z, height=1.6, width=0.8, depth=0.7):
@@ -92,6 +101,48 @@ def pipe(name, x, y, z, length=1.4, radius=0.35):
             "children": [{"name": "Look", "transform": {"rotation": [0, 0, 90]},
                           "components": [{"type": "MeshRenderer", "shape": "cylinder", "radius": radius, "height": length,
                                           "color": CONCRETE}]}]}
+
+
+def stump(name, x, z, top, radius=0.32):
+    # A tree stump to stand on: drawn round, standing on the box inside it.
+    return {"name": name, "transform": {"position": [x, top / 2, z]},
+            "components": [{"type": "BoxCollider", "size": [radius * 1.5, top, radius * 1.5]}],
+            "children": [{"name": "Look", "components": [{"type": "MeshRenderer", "shape": "cylinder", "radius": radius,
+                                                          "height": top, "color": BARK}]},
+                         {"name": "Rings", "transform": {"position": [0, top / 2 + 0.005, 0]},
+                          "components": [{"type": "MeshRenderer", "shape": "cylinder", "radius": radius * 0.85,
+                                          "height": 0.01, "color": WOOD}]}]}
+
+
+def cradle(name, x, z, rise, seconds, rider_role, width=1.0):
+    # A window cleaner's cradle going up the front of a building and down again.
+    return {"name": name, "transform": {"position": [x, 0, z]},
+            "components": [{"type": "ShuttleProp", "offset": [0, rise, 0], "seconds": seconds}],
+            "children": [solid("Cradle_Floor", [0, 0.05, 0], [width, 0.1, 0.6], STEEL),
+                         deco("Cradle_Rail", [0, 0.95, -0.28], "box", STEEL, size=[width, 0.04, 0.04]),
+                         deco("Cradle_Rope_L", [-width / 2, 2.5, 0], "box", [0.2, 0.16, 0.14, 1], size=[0.02, 5.0, 0.02]),
+                         deco("Cradle_Rope_R", [width / 2, 2.5, 0], "box", [0.2, 0.16, 0.14, 1], size=[0.02, 5.0, 0.02]),
+                         rider(rider_role)]}
+
+
+def trolley(name, x, z, travel, seconds, rider_role):
+    # A serving trolley pushed to and fro across the kitchen, someone riding it.
+    return {"name": name, "transform": {"position": [x, 0, z]},
+            "components": [{"type": "ShuttleProp", "offset": [travel, 0, 0], "seconds": seconds}],
+            "children": [solid("Trolley_Top", [0, 0.47, 0], [0.8, 0.06, 0.55], STEEL),
+                         deco("Trolley_Shelf", [0, 0.18, 0], "box", STEEL, size=[0.8, 0.04, 0.55]),
+                         deco("Trolley_Leg_1", [-0.37, 0.23, -0.25], "box", STEEL, size=[0.03, 0.46, 0.03]),
+                         deco("Trolley_Leg_2", [0.37, 0.23, -0.25], "box", STEEL, size=[0.03, 0.46, 0.03]),
+                         deco("Trolley_Leg_3", [-0.37, 0.23, 0.25], "box", STEEL, size=[0.03, 0.46, 0.03]),
+                         deco("Trolley_Leg_4", [0.37, 0.23, 0.25], "box", STEEL, size=[0.03, 0.46, 0.03]),
+                         rider(rider_role)]}
+
+
+def monkey_bars(x, z, height):
+    # A bar between two ladders for a role hanging by the hands.
+    return [solid("MonkeyBar", [x, height, z], [1.3, 0.05, 0.05], STEEL),
+            deco("Ladder_L", [x - 0.62, height / 2, z], "box", [0.2, 0.55, 0.85, 1], size=[0.06, height, 0.3]),
+            deco("Ladder_R", [x + 0.62, height / 2, z], "box", [0.2, 0.55, 0.85, 1], size=[0.06, height, 0.3])]
 
 
 def levels():
@@ -179,4 +230,98 @@ def levels():
                    hook("Hook", -1.55, 6.2, 0.8, 2.6, role("Uli_30", [0, 0, 0], "Diao", v(2)))],
                   extra_components=[{"type": "LevelTrigger_18", "door": "Gate"}])
     L[30]["components"][0]["roles"].insert(1, "Hook/Uli_30")
+    # Level 41, the park: two stumps, the low one in front; its role flies into the one on the
+    # high stump, the one in the grass at the side stands alone.
+    L[41] = level(41, [role("Ari_41", [-0.2, 0.35, 5.9], "Tiaoxin", v(2)), role("Bex_41", [-0.2, 0.8, 6.65], "JinjiDuli", v(4)),
+                       role("Cy_41", [0.95, 0, 6.2], "Sikao", v(1))],
+                  [stump("Stump_1", -0.2, 5.9, 0.35), stump("Stump_2", -0.2, 6.65, 0.8, 0.36)])
+    # Level 42, the city: a window cleaner's cradle rises up the shop front past the one on the
+    # balcony; the one at the door behind a crate has to be reached past it.
+    L[42] = level(42, [role("Dov_42", [0.9, 0, 5.9], "JieShou", v(3)), role("Eda_42", [-0.65, 1.5, 7.25], "Zhenyinvshen", v(5))],
+                  [cradle("Cradle", 0.0, 6.5, 1.3, 2.4, role("Fin_42", [0, 0.1, 0.05], "Sikao", v(0))),
+                   solid("ShopFront", [0, 1.5, 7.8], [3.2, 3.0, 0.2], [0.84, 0.48, 0.36, 1]),
+                   deco("ShopWindow", [0.55, 1.0, 7.69], "box", [0.62, 0.84, 0.98, 1], size=[1.1, 1.0, 0.02]),
+                   deco("ShopDoor", [1.35, 0.9, 7.69], "box", [0.36, 0.3, 0.28, 1], size=[0.6, 1.8, 0.02]),
+                   deco("Awning", [0.8, 2.1, 7.55], "box", [0.12, 0.66, 0.68, 1], rotation=[20, 0, 0], size=[2.0, 0.04, 0.5]),
+                   solid("Balcony", [-0.65, 1.45, 7.35], [1.1, 0.1, 0.7], CONCRETE),
+                   deco("Balcony_Rail", [-0.65, 1.95, 7.02], "box", STEEL, size=[1.1, 0.04, 0.04]),
+                   box_at("Box_1", [0.9, 0.28, 5.3])])
+    L[42]["components"][0]["roles"].insert(0, "Cradle/Fin_42")
+    # Level 43, the kitchen: two lazy Susans turning side by side, a cook on the worktop between
+    # them behind; either rider can reach her when it passes the middle.
+    L[43] = level(43, [role("Gil_43", [0.0, 0.9, 7.35], "ZuoZuoGoushou", v(2))],
+                  table("Table_L", -0.6, 6.4, 1.0, 1.0) + table("Table_R", 0.6, 6.4, 1.0, 1.0)
+                  + [turntable("LazySusan_L", -0.6, 6.4, 0.75, [rider(role("Hub_43", [0.22, 0.1, 0], "Tiaoxin", v(4)))]),
+                     turntable("LazySusan_R", 0.6, 6.4, 0.75, [rider(role("Ina_43", [-0.22, 0.1, 0], "Niaoji", v(1)))])]
+                  + counter("Counter", 0.0, 7.35, 1.6))
+    L[43]["components"][0]["roles"] = ["LazySusan_L/Hub_43", "LazySusan_R/Ina_43", "Gil_43"]
+    # Level 44, the building site: two hooks run to and fro out of step, one in front of the
+    # other; punched as they pass, the front hanger takes the back one with it.
+    L[44] = level(44, [],
+                  [hook("Hook_1", -0.6, 6.0, 1.2, 2.0, role("Jem_44", [0, 0, 0], "Diao", v(5))),
+                   hook("Hook_2", 0.6, 6.8, -1.2, 3.0, role("Kas_44", [0, 0, 0], "Diao", v(3)), bar_height=2.9, top=5.4)])
+    L[44]["components"][0]["roles"] = ["Hook_1/Jem_44", "Hook_2/Kas_44"]
+    # Level 45, the gym: the changing room's door opens with the button on the wall bars; a
+    # gymnast spins in front of it, one stands on the vaulting box, one waits inside on a bench.
+    L[45] = level(45, [role("Lia_45", [-0.15, 0, 5.6], "Xuanzhuan", v(3), extra_components=[{"type": "Level11_Role_RotateAni"}]),
+                       role("Moe_45", [-1.05, 0.6, 6.5], "JinjiDuli", v(1)), role("Ned_45", [0.4, 0, 7.1], "Tiaoxin", v(2)),
+                       role("Oma_45", [0.85, 0.42, 7.8], "Sikao", v(4))],
+                  [platform("VaultingBox", -1.05, 6.5, 0.6, 0.9, 0.7, [0.8, 0.58, 0.36, 1]),
+                   solid("Room_L", [0.0, 1.1, 7.45], [0.1, 2.2, 1.5], [0.96, 0.88, 0.74, 1]),
+                   solid("Room_R", [1.25, 1.1, 7.45], [0.1, 2.2, 1.5], [0.96, 0.88, 0.74, 1]),
+                   solid("Room_Back", [0.62, 1.1, 8.2], [1.35, 2.2, 0.1], [0.96, 0.88, 0.74, 1]),
+                   solid("Room_Roof", [0.62, 2.25, 7.45], [1.35, 0.1, 1.6], [0.9, 0.46, 0.36, 1]),
+                   platform("Bench", 0.62, 7.85, 0.42, 1.1, 0.5, BENCH),
+                   {"name": "Door", "transform": {"position": [0.05, 0, 6.7]},
+                    "children": [solid("Panel", [0.575, 1.1, 0], [1.15, 2.2, 0.06], [0.62, 0.42, 0.26, 1])]},
+                   solid("Button", [1.5, 1.0, 6.6], [0.2, 0.2, 0.1], [0.9, 0.2, 0.2, 1], tag="btn"),
+                   platform("ButtonPost", 1.5, 6.65, 0.9, 0.1, 0.1, STEEL),
+                   box_at("Box_1", [0.75, 0.28, 5.9])],
+                  extra_components=[{"type": "LevelTrigger_7", "door": "Door"}])
+    # Level 46, the beach (an easy one): a sandcastle with a role on top, one in front of it.
+    L[46] = level(46, [role("Pia_46", [-0.05, 0, 5.75], "Niaoji", v(5)), role("Quo_46", [0.2, 0.8, 6.5], "ZuoZhanli", v(3))],
+                  [platform("Sandcastle", 0.1, 6.7, 0.8, 1.3, 0.9, SAND),
+                   deco("Tower_L", [-0.45, 1.05, 6.95], "cylinder", SAND, radius=0.14, height=0.5),
+                   deco("Tower_R", [0.65, 1.05, 6.95], "cylinder", SAND, radius=0.14, height=0.5),
+                   deco("Flag", [0.65, 1.45, 6.95], "box", [0.98, 0.36, 0.4, 1], size=[0.02, 0.3, 0.02]),
+                   deco("Bucket", [-0.8, 0.12, 5.9], "cylinder", [0.98, 0.36, 0.4, 1], radius=0.13, height=0.24)])
+    # Level 47, the building site: two chains to find. The worker on the ground flies into the
+    # one on the low deck; the hoist's rider, punched at the top, into the one on the high deck.
+    L[47] = level(47, [role("Rae_47", [-0.55, 0, 5.7], "Dadishu", v(1)), role("Sid_47", [-0.55, 0.6, 6.5], "Tiaoxin", v(2)),
+                       role("Tia_47", [1.0, 1.3, 7.25], "ZuoZhanli", v(4))],
+                  scaffold("Deck_1", -0.55, 6.5, 1.0, [0.6]) + scaffold("Deck_2", 0.85, 7.25, 1.1, [1.3])
+                  + [{"name": "Hoist", "transform": {"position": [0.55, 0, 6.45]},
+                      "components": [{"type": "ShuttleProp", "offset": [0, 1.2, 0], "seconds": 2.2}],
+                      "children": [solid("Cage_Floor", [0, 0.05, 0], [0.8, 0.1, 0.7], HAZARD),
+                                   deco("Cage_Rail", [0, 1.05, -0.33], "box", HAZARD, size=[0.8, 0.05, 0.05]),
+                                   rider(role("Vi_47", [0, 0.1, 0.05], "JieShou", v(0)))]},
+                     deco("Mast", [0.08, 1.6, 6.7], "box", STEEL, size=[0.1, 3.2, 0.1])])
+    L[47]["components"][0]["roles"].append("Hoist/Vi_47")
+    # Level 48, the kitchen: a cook rides the serving trolley to and fro in front of the two
+    # standing on the worktop; punched as it passes in front of one, it takes that one along.
+    L[48] = level(48, [role("Wyn_48", [-0.75, 0.9, 7.3], "Sikao", v(3)), role("Xia_48", [0.55, 0.9, 7.3], "Tiaoxin", v(1))],
+                  [trolley("Trolley", -0.6, 5.9, 1.2, 2.0, role("Yan_48", [0, 0.5, 0.02], "Niaoji", v(4)))]
+                  + counter("Counter", 0.0, 7.3, 2.4))
+    L[48]["components"][0]["roles"].insert(0, "Trolley/Yan_48")
+    # Level 49, the city: ledges up a shop front in a zigzag, a role on each, a crate in front of
+    # the lowest; no one punch takes them all.
+    L[49] = level(49, [role("Zac_49", [-0.55, 0, 5.7], "Bangqiu", v(2)), role("Abi_49", [-0.55, 0.55, 6.4], "Sikao", v(4)),
+                       role("Bo_49", [0.55, 0.55, 6.4], "Tiaoxin", v(1)), role("Cai_49", [0.55, 1.1, 7.1], "ZuoZuoGoushou", v(3)),
+                       role("Di_49", [-0.55, 1.65, 7.8], "Zhenyinvshen", v(5))],
+                  [platform("Ledge_1", -0.55, 6.4, 0.55, 0.9, 0.7, STONE), platform("Ledge_2", 0.55, 6.4, 0.55, 0.9, 0.7, STONE),
+                   platform("Ledge_3", 0.55, 7.1, 1.1, 0.9, 0.7, STONE), platform("Ledge_4", -0.55, 7.8, 1.65, 0.9, 0.7, STONE),
+                   box_at("Box_1", [0.55, 0.28, 5.7])])
+    # Level 50, the park playground: a roundabout carrying two round, one at the top of the slide
+    # behind it (a rider punched as it swings past reaches her), one hanging from the monkey bars.
+    roundabout = turntable("Roundabout", 0.1, 6.3, 0.0, [rider(role("Eko_50", [0.3, 0.1, 0], "Tiaoxin", v(1))),
+                                                         rider(role("Fay_50", [-0.3, 0.1, 0], "JieShou", v(4)))])
+    roundabout["children"][0] = {"name": "Disc", "transform": {"position": [0, 0.05, 0]},
+                                 "components": [{"type": "BoxCollider", "size": [1.1, 0.1, 1.1]},
+                                                {"type": "MeshRenderer", "shape": "cylinder", "radius": 0.78, "height": 0.1,
+                                                 "color": [0.9, 0.3, 0.3, 1]}]}
+    L[50] = level(50, [role("Gus_50", [0.85, 1.2, 7.3], "JinjiDuli", v(2)), role("Hal_50", [-1.2, 0, 6.9], "Diao", v(5))],
+                  [roundabout, platform("SlideTop", 0.85, 7.3, 1.2, 0.8, 0.8, [0.2, 0.55, 0.85, 1]),
+                   deco("Slide", [1.55, 0.6, 7.3], "box", [0.98, 0.8, 0.16, 1], rotation=[0, 0, -40], size=[1.6, 0.04, 0.5])]
+                  + monkey_bars(-1.2, 6.9, 2.22))
+    L[50]["components"][0]["roles"] = ["Roundabout/Eko_50", "Roundabout/Fay_50", "Gus_50", "Hal_50"]
     return L
