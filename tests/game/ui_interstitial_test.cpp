@@ -35,12 +35,18 @@ TEST(PanelInterstitials, EveryShowingOfTheResultAndTheSettingsPanelAsksForOne) {
   EXPECT_EQ(requests(h), 2) << "closing asks for nothing";
 
   bus.Emit(EventName::CHOOSE_LEVEL, emptyArgs());
-  h.frames(1);
-  EXPECT_EQ(requests(h), 3) << "the game page is an interstitial trigger screen of its own";
+  h.seconds(0.1);
+  EXPECT_EQ(requests(h), 2) << "the tap that starts play brings no ad";
   h.find<GameManager_ZAP>().roleGotHit("Bob_1");
   h.seconds(3.1);
   ASSERT_TRUE(h.at("/Canvas/ResultPanel").activeSelf());
-  EXPECT_EQ(requests(h), 4);
+  EXPECT_EQ(requests(h), 3);
+  bus.Emit(EventName::NEXT_LEVEL, emptyArgs());
+  h.seconds(0.1);
+  EXPECT_EQ(requests(h), 3) << "nor does the next level's";
+  bus.Emit(EventName::BACK_TO_LEVELPAGE, emptyArgs());
+  h.seconds(0.1);
+  EXPECT_EQ(requests(h), 4) << "the level page is a trigger screen";
 }
 
 }  // namespace
