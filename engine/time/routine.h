@@ -13,6 +13,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/time/routine_frames.h"
+
 namespace engine {
 
 class Scheduler;
@@ -40,6 +42,11 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+
+    // Frames come from the recycled ones (routine_frames.h): starting a routine in play does not
+    // go to the heap.
+    static void* operator new(std::size_t size) { return allocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { freeRoutineFrame(frame, size); }
   };
 
   Routine() = default;

@@ -210,10 +210,18 @@ void Scheduler::runRoutines() {
 }
 
 void Scheduler::compact() {
-  // Keep finished states for reuse; order of the live ones is start order.
-  auto it = std::stable_partition(routines_.begin(), routines_.end(), [](auto& s) { return !s->finished; });
-  for (auto j = it; j != routines_.end(); ++j) spare_.push_back(std::move(*j));
-  routines_.erase(it, routines_.end());
+  // Keep finished states for reuse; order of the live ones is start order. In place: a stable
+  // partition takes a buffer from the heap, every frame a routine runs.
+  std::size_t live = 0;
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    if (routines_[i]->finished) {
+      spare_.push_back(std::move(routines_[i]));
+    } else {
+      if (i != live) routines_[live] = std::move(routines_[i]);
+      ++live;
+    }
+  }
+  routines_.resize(live);
 }
 
 // ---------------------------------------------------------------- delayed calls
