@@ -173,7 +173,7 @@ void ADManager::showBanner() {
   callHost(HostMethod::showBanner);
 }
 
-void ADManager::showBanner(std::function<void()> adc) {
+void ADManager::showBanner(BoundAction adc) {
   if (adsOff("==ggtype=0=")) return;
   baneradcallback = std::move(adc);
   engine().log().info("==showBanner==");
@@ -290,7 +290,7 @@ void ADManager::exitGame() {
   callHost(HostMethod::exitGame);
 }
 
-void ADManager::enterVivoGameCenter(std::function<void()> succcb) {
+void ADManager::enterVivoGameCenter(BoundAction succcb) {
   evgcsuccb = std::move(succcb);
   callHost(HostMethod::enterVivoGameCenter);
 }
@@ -308,11 +308,11 @@ int ADManager::getGGType() {
   return ggtype;
 }
 
-void ADManager::reigstExitCb(std::function<void()> ecb) { exitcb = std::move(ecb); }
+void ADManager::reigstExitCb(BoundAction ecb) { exitcb = std::move(ecb); }
 
 // ---------------------------------------------------------------- rewarded video
 
-void ADManager::showVideo(std::function<void()> action1, std::function<void()> falsecb1) {
+void ADManager::showVideo(BoundAction action1, BoundAction falsecb1) {
   action = std::move(action1);
   falsecb = std::move(falsecb1);
   if (ggtype != 0) {

@@ -72,7 +72,7 @@ class ADManager : public engine::Component {
 
   // ---- requests (host calls) ----
   void showBanner();
-  void showBanner(std::function<void()> adc);
+  void showBanner(BoundAction adc);
   void hideBanner();
   void showInsert();
   void showInsertId(const std::string& id);
@@ -94,11 +94,11 @@ class ADManager : public engine::Component {
   void yizc();
   void showslts(int age, const std::string& content);
   void exitGame();
-  void enterVivoGameCenter(std::function<void()> succcb);
+  void enterVivoGameCenter(BoundAction succcb);
   void androidToast(const std::string& str);
   void initSDK(const std::string& appid, Channel curchannel, bool isNewUrl);
   int getGGType();
-  void reigstExitCb(std::function<void()> ecb);
+  void reigstExitCb(BoundAction ecb);
 
   // ---- timers and rewarded video ----
   // Runs acb after `time` seconds of real time; an equal action still waiting is an error.
@@ -106,7 +106,7 @@ class ADManager : public engine::Component {
   void logo();
   // Rewarded video: action1 runs when the reward is granted, falsecb when the video fails or
   // is closed early (either may be empty).
-  void showVideo(std::function<void()> action1, std::function<void()> falsecb);
+  void showVideo(BoundAction action1, BoundAction falsecb);
   // Rewarded video, listener form: the listener is told `index` back.
   void showVideo(ADCallback& adc, int index);
 
@@ -152,8 +152,8 @@ class ADManager : public engine::Component {
   std::vector<Timer> times;  // in the order added
   std::vector<std::uint64_t> timerSnapshot_;
   std::uint64_t nextTimerId_ = 1;
-  std::function<void()> action;
-  std::function<void()> falsecb;
+  BoundAction action;
+  BoundAction falsecb;
   Listener adcallback;
   int ADIndex = 0;
   float insertTimeCount = 0;
@@ -164,10 +164,10 @@ class ADManager : public engine::Component {
   float insertcount = 0;
   engine::Ref<engine::SceneObject> logoimg;
   engine::Ref<engine::SceneObject> banerobj, insertobj, videoobj, fullScreenVideo, entergameCenter, native, nativeImg;
-  std::function<void()> evgcsuccb;
+  BoundAction evgcsuccb;
   NativeReceiver snircb;
-  std::function<void()> baneradcallback;
-  std::function<void()> exitcb;
+  BoundAction baneradcallback;
+  BoundAction exitcb;
 };
 
 }  // namespace game

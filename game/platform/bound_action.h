@@ -2,6 +2,7 @@
 // An action with an identity, the way the ad manager's timer table keys its entries: the object
 // it acts on and the name of what it does. Two actions on the same target with the same method
 // are the same key, however often they are made.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,9 +12,17 @@
 
 namespace game {
 
+// The one callback type of the host-callback path: the ad manager's timers, its video, banner,
+// game-centre and exit callbacks all hold one.
 class BoundAction {
  public:
   BoundAction() = default;
+  BoundAction(std::nullptr_t) {}
+  // Any callable, as an action of its own (see anonymous): what a caller hands the ad manager.
+  template <typename F>
+    requires(std::is_invocable_r_v<void, F&> && !std::is_same_v<std::decay_t<F>, BoundAction> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
+  BoundAction(F fn) : BoundAction(anonymous(std::function<void()>(std::move(fn)))) {}
 
   // A method of an object; when the object is a scene object or component, a call after it was
   // destroyed raises a NullReferenceError instead of reaching freed memory.
