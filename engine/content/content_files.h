@@ -4,12 +4,15 @@
 // workers read through it while the main thread does.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+struct ZipDirectory;
 
 struct ContentFileError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -35,8 +38,17 @@ class ContentFiles {
   std::string contentPath(const std::filesystem::path& path) const;
 
   bool exists(std::string_view contentPath) const;
-  // The whole file; throws ContentFileError naming the file and the reason.
+  // The whole file; throws ContentFileError naming the file and the reason: past the ceiling of
+  // its kind (told before anything is reserved), an archive entry cut short or whose CRC does
+  // not match.
   std::vector<std::uint8_t> read(std::string_view contentPath) const;
+  // The most bytes a content file may have, by the kind its extension names (a scene or data
+  // file, a picture, a sound, a font).
+  struct Ceiling {
+    std::uint64_t bytes;
+    const char* kind;
+  };
+  static Ceiling ceilingFor(std::string_view contentPath);
   std::string readText(std::string_view contentPath) const;
   // The names of the plain files directly in a folder, sorted; empty when there is none.
   std::vector<std::string> list(std::string_view folder) const;
@@ -46,6 +58,7 @@ class ContentFiles {
  private:
   std::vector<std::filesystem::path> sources_;
   std::vector<std::string> mountPoints_;  // one per mounted source, in search order
+  std::vector<std::shared_ptr<const ZipDirectory>> directories_;  // an archive's, per mount point
   std::string mountError_;
 };
 
