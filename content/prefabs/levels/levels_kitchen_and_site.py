@@ -83,7 +83,8 @@ def hook(name, x, z, travel, seconds, hanger, bar_height=2.22, top=4.6):
                               size=[0.03, top - bar_height - 0.55, 0.03]),
                          rider(hanger)]}
     # The hands close round the bar: a rig's hands hang 2.22 above its feet.
-    out["children"][-1]["transform"]["position"][1] = round(bar_height - 2.22, 3)
+    if bar_height != 2.22:
+        out["children"][-1]["transform"]["position"][1] = round(bar_height - 2.22, 3)
     return out
 
 
@@ -175,9 +176,9 @@ def levels():
     L[23]["components"][0]["roles"].insert(1, "LazySusan/Gia_23")
     # Level 24: two cooks side by side; the one in front of the fridge flies up into the one
     # sitting on top of it.
-    L[24] = level(24, [role("Kit_24", [-0.5, 0, 5.8], "Bangqiu", v(0)), role("Lou_24", [0.45, 0, 5.9], "Tiaoxin", v(2)),
-                       role("Mo_24", [0.45, 1.6, 6.75], "KouJiao", v(3))],
-                  fridge("Fridge", 0.45, 6.8) + counter("Counter", -0.7, 7.0, 1.0))
+    L[24] = level(24, [role("Kit_24", [-0.5, 0, 5.8], "Bangqiu", v(0)), role("Lou_24", [0.45, 0, 6.0], "Tiaoxin", v(2)),
+                       role("Mo_24", [0.45, 1.4, 6.75], "KouJiao", v(3))],
+                  fridge("Fridge", 0.45, 6.8, 1.4) + counter("Counter", -0.7, 7.0, 1.0))
     # Level 25: the chef spins in the middle of the kitchen with a box at his feet; the cook on
     # the island behind him falls only to a spinning chef sent flying, the two at the sides each
     # need their own punch, one of them half behind a crate.
@@ -303,25 +304,29 @@ def levels():
                   [trolley("Trolley", -0.6, 5.9, 1.2, 2.0, role("Yan_48", [0, 0.5, 0.02], "Niaoji", v(4)))]
                   + counter("Counter", 0.0, 7.3, 2.4))
     L[48]["components"][0]["roles"].insert(0, "Trolley/Yan_48")
-    # Level 49, the city: ledges up a shop front in a zigzag, a role on each, a crate in front of
-    # the lowest; no one punch takes them all.
-    L[49] = level(49, [role("Zac_49", [-0.55, 0, 5.7], "Bangqiu", v(2)), role("Abi_49", [-0.55, 0.55, 6.4], "Sikao", v(4)),
-                       role("Bo_49", [0.55, 0.55, 6.4], "Tiaoxin", v(1)), role("Cai_49", [0.55, 1.1, 7.1], "ZuoZuoGoushou", v(3)),
-                       role("Di_49", [-0.55, 1.65, 7.8], "Zhenyinvshen", v(5))],
-                  [platform("Ledge_1", -0.55, 6.4, 0.55, 0.9, 0.7, STONE), platform("Ledge_2", 0.55, 6.4, 0.55, 0.9, 0.7, STONE),
-                   platform("Ledge_3", 0.55, 7.1, 1.1, 0.9, 0.7, STONE), platform("Ledge_4", -0.55, 7.8, 1.65, 0.9, 0.7, STONE),
-                   box_at("Box_1", [0.55, 0.28, 5.7])])
+    # Level 49, the city: two flights of ledges up a shop front, three on each. Punched from the
+    # bottom a flight falls together; the right one's lowest stands behind a crate.
+    L[49] = level(49, [role("Zac_49", [-0.6, 0, 5.7], "Bangqiu", v(2)), role("Abi_49", [-0.6, 0.5, 6.4], "Sikao", v(4)),
+                       role("Di_49", [-0.6, 1.0, 7.1], "Zhenyinvshen", v(5)),
+                       role("Bo_49", [0.6, 0, 6.0], "Tiaoxin", v(1)), role("Cai_49", [0.6, 0.5, 6.7], "ZuoZuoGoushou", v(3)),
+                       role("Eve_49", [0.6, 1.0, 7.4], "JieShou", v(0))],
+                  [platform("Ledge_1", -0.6, 6.45, 0.5, 0.9, 0.7, STONE), platform("Ledge_2", -0.6, 7.15, 1.0, 0.9, 0.7, STONE),
+                   platform("Ledge_3", 0.6, 6.75, 0.5, 0.9, 0.7, STONE), platform("Ledge_4", 0.6, 7.45, 1.0, 0.9, 0.7, STONE),
+                   solid("ShopFront", [0, 1.5, 8.0], [3.0, 3.0, 0.2], [0.84, 0.48, 0.36, 1]),
+                   box_at("Box_1", [0.6, 0.28, 5.4])])
     # Level 50, the park playground: a roundabout carrying two round, one at the top of the slide
-    # behind it (a rider punched as it swings past reaches her), one hanging from the monkey bars.
+    # behind it (a rider punched as it swings past reaches her), one hanging from the monkey bars
+    # with one waiting under them in front.
     roundabout = turntable("Roundabout", 0.1, 6.3, 0.0, [rider(role("Eko_50", [0.3, 0.1, 0], "Tiaoxin", v(1))),
                                                          rider(role("Fay_50", [-0.3, 0.1, 0], "JieShou", v(4)))])
     roundabout["children"][0] = {"name": "Disc", "transform": {"position": [0, 0.05, 0]},
                                  "components": [{"type": "BoxCollider", "size": [1.1, 0.1, 1.1]},
                                                 {"type": "MeshRenderer", "shape": "cylinder", "radius": 0.78, "height": 0.1,
                                                  "color": [0.9, 0.3, 0.3, 1]}]}
-    L[50] = level(50, [role("Gus_50", [0.85, 1.2, 7.3], "JinjiDuli", v(2)), role("Hal_50", [-1.2, 0, 6.9], "Diao", v(5))],
+    L[50] = level(50, [role("Gus_50", [0.85, 1.2, 7.3], "JinjiDuli", v(2)), role("Ike_50", [-1.2, 0, 6.1], "Niaoji", v(0)),
+                       role("Hal_50", [-1.2, 0, 6.9], "Diao", v(5))],
                   [roundabout, platform("SlideTop", 0.85, 7.3, 1.2, 0.8, 0.8, [0.2, 0.55, 0.85, 1]),
                    deco("Slide", [1.55, 0.6, 7.3], "box", [0.98, 0.8, 0.16, 1], rotation=[0, 0, -40], size=[1.6, 0.04, 0.5])]
                   + monkey_bars(-1.2, 6.9, 2.22))
-    L[50]["components"][0]["roles"] = ["Roundabout/Eko_50", "Roundabout/Fay_50", "Gus_50", "Hal_50"]
+    L[50]["components"][0]["roles"] = ["Roundabout/Eko_50", "Roundabout/Fay_50", "Gus_50", "Ike_50", "Hal_50"]
     return L
