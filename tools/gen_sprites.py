@@ -247,6 +247,28 @@ def video_mark():
     return p
 
 
+def logo():
+    """The start-up emblem: a figure knocked back by the red glove on its spring."""
+    p = Picture(480, 480)
+    p.fill(disc(240, 240, 232), colour('#ffffff', 40))
+    p.fill(disc(240, 240, 210), colour('#ffd54f'))
+    ink = colour('#263238')
+    p.fill(disc(300, 128, 38), ink)                  # head, knocked back
+    p.fill(stroke(292, 170, 262, 300, 28), ink)      # body
+    p.fill(stroke(280, 210, 356, 244, 22), ink)      # arms
+    p.fill(stroke(280, 210, 214, 254, 22), ink)
+    p.fill(stroke(262, 300, 324, 396, 24), ink)      # legs
+    p.fill(stroke(262, 300, 222, 404, 24), ink)
+    for k in range(6):                               # the spring, in turns
+        x = 40 + k * 22
+        p.fill(ring(x, 196 - k * 5, 20, 6), colour('#cfd8dc'))
+    glove = disc(196, 168, 46)
+    p.fill(grow(glove, 6), colour('#7f0000'))
+    p.fill(glove, colour('#e53935'))
+    p.fill(disc(178, 150, 12), colour('#ffffff', 120))
+    return p
+
+
 SPRITES = {
     'setting_bg_level': lambda: panel(800, 700, '#3b4a6b'),
     'setting_bg_game': lambda: panel(800, 1000, '#6b4a3b'),
@@ -264,6 +286,7 @@ SPRITES = {
     'btn_gamecenter': game_centre,
     'reward_dot': reward_dot,
     'video_mark': video_mark,
+    'logo': logo,
 }
 
 
