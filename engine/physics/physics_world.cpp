@@ -8,6 +8,7 @@
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/capsule_contacts.h"
 #include "engine/physics/internal/island_sizing.h"
+#include "engine/physics/internal/bullet_blocks.h"
 #include "engine/physics/internal/material_mixing.h"
 #include "engine/physics/internal/physics_world_impl.h"
 
@@ -118,6 +119,8 @@ void PhysicsWorld::Impl::postTick(btDynamicsWorld* bw, btScalar) {
 }
 
 PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<Impl>()) {
+  // Bullet's blocks are recycled from before main (bullet_blocks.h); naming them here links them in.
+  (void)bulletBlocksRecycled();
   installMaterialMixing();
   Impl& w = *impl_;
   w.config = std::make_unique<btDefaultCollisionConfiguration>();
