@@ -99,7 +99,7 @@ void SceneRenderer::gather(Engine& engine) {
     Transform& t = cam->transform();
     list_.camera.position = t.position();
     list_.camera.rotation = t.rotation();
-    list_.camera.fovY = cam->fieldOfView;
+    list_.camera.fovY = cam->verticalFieldOfView();
     list_.camera.nearZ = cam->nearClipPlane;
     list_.camera.farZ = cam->farClipPlane;
     list_.clearColor = cam->backgroundColor;

@@ -26,19 +26,33 @@ float Camera::aspect() const {
   return s.y > 0 ? s.x / s.y : 1.0f;
 }
 
+float Camera::tanHalfVerticalFov() const {
+  float tanHalf = portableTan(fieldOfView * kDegToRad * 0.5f);
+  float a = aspect();
+  return a >= kNarrowestFramedAspect ? tanHalf : tanHalf * kNarrowestFramedAspect / a;
+}
+
+// The rays the game casts go through tanHalfVerticalFov itself; this is for the renderer.
+float Camera::verticalFieldOfView() const {
+  if (aspect() >= kNarrowestFramedAspect) return fieldOfView;
+  return 2 * portableAtan(tanHalfVerticalFov()) / kDegToRad;
+}
+
 Mat4 Camera::viewMatrix() const {
   // Rigid inverse of the camera's world pose, ignoring scale.
   Transform& t = transform();
   return (Mat4::translation(t.position()) * Mat4::rotation(t.rotation())).inverse();
 }
 
-Mat4 Camera::projectionMatrix() const { return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane); }
+Mat4 Camera::projectionMatrix() const {
+  return Mat4::perspective(verticalFieldOfView(), aspect(), nearClipPlane, farClipPlane);
+}
 
 Ray Camera::screenPointToRay(Vec2 p) const {
   Vec2 s = screenSize();
   float nx = s.x > 0 ? (p.x / s.x) * 2 - 1 : 0;
   float ny = s.y > 0 ? (p.y / s.y) * 2 - 1 : 0;
-  float tanHalf = portableTan(fieldOfView * kDegToRad * 0.5f);
+  float tanHalf = tanHalfVerticalFov();
   Vec3 local{nx * tanHalf * aspect(), ny * tanHalf, 1};
   Transform& t = transform();
   return {t.position(), (t.rotation() * local).normalized()};
@@ -48,7 +62,7 @@ Vec3 Camera::worldToScreenPoint(Vec3 world) const {
   Transform& t = transform();
   Vec3 local = t.rotation().inverse() * (world - t.position());
   Vec2 s = screenSize();
-  float tanHalf = portableTan(fieldOfView * kDegToRad * 0.5f);
+  float tanHalf = tanHalfVerticalFov();
   float z = local.z;
   float d = std::fabs(z) < 1e-6f ? 1e-6f : z;
   float nx = local.x / (d * tanHalf * aspect());

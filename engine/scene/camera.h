@@ -29,6 +29,11 @@ class Camera : public Component {
   static Camera* main(const Engine& e);
 
   float aspect() const;
+  // Screens are framed for 9:16 at their narrowest: on a taller one (9:21) the vertical field of
+  // view widens so that a 9:16 frame's width still shows, and the sides of a level stay on screen.
+  static constexpr float kNarrowestFramedAspect = 9.0f / 16.0f;
+  // fieldOfView, or wider on a screen narrower than 9:16; degrees.
+  float verticalFieldOfView() const;
   Vec2 screenSize() const;
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix() const;
@@ -45,6 +50,9 @@ class Camera : public Component {
     v("backgroundColor", backgroundColor);
     v("depthTextureMode", depthTextureMode);
   }
+
+ private:
+  float tanHalfVerticalFov() const;
 };
 
 }  // namespace engine

@@ -405,7 +405,9 @@ Findings measureLevel(engine::SceneObject& level, engine::Camera& cam) {
     float outside = std::max({0.f, -x0, kViewBottom * screen.y - y0, x1 - screen.x, y1 - kViewTop * screen.y});
     if (outside > 0) out.push_back({at + "outside", outside, at + fmt("%.0f px outside the view", outside)});
     // A lying role is as easy to hit as a standing one of its length.
-    if (float share = std::max(y1 - y0, x1 - x0) / screen.y; share < kLargeEnough)
+    // Of a 9:16 screen's height as wide as this one: a taller screen frames the level no smaller.
+    float framedHeight = std::min(screen.y, screen.x * 16 / 9);
+    if (float share = std::max(y1 - y0, x1 - x0) / framedHeight; share < kLargeEnough)
       out.push_back({at + "small", kLargeEnough - share,
                      at + fmt("only %.2f of the screen's height long (%.2f wanted)", share, kLargeEnough)});
     // Hidden: samples of the rectangle whose first hit is something else, nearer than the role.
@@ -435,8 +437,12 @@ TEST(ContentCheck, EveryLevelsRolesRestOnSupportsAndShowWholeInItsCameraView) {
   Problems all;
   const int levels = levelCount();
   ASSERT_GE(levels, 20);
+  // A phone of 9:16 and a tall one of 9:21: the level stays framed on both.
+  for (int screenHeight : {1920, 2520})
   for (int n = 1; n <= levels; ++n) {
     game::testing::GameplayScene s;
+    s.h.e().input().screenWidth = 1080;
+    s.h.e().input().screenHeight = screenHeight;
     s.start(n);
     s.choose();
     engine::SceneObject& level = s.h.at("/LevelRoot/Level_" + std::to_string(n));
@@ -448,7 +454,7 @@ TEST(ContentCheck, EveryLevelsRolesRestOnSupportsAndShowWholeInItsCameraView) {
       for (auto& f : measureLevel(level, cam))
         if (auto it = worst.find(f.key); it == worst.end() || it->second.amount < f.amount) worst[f.key] = f;
     }
-    for (auto& [key, f] : worst) all.push_back(f.text);
+    for (auto& [key, f] : worst) all.push_back((screenHeight == 1920 ? "9:16 " : "9:21 ") + f.text);
   }
   EXPECT_TRUE(all.empty()) << join(all);
 }
