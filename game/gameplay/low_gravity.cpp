@@ -1,18 +1,37 @@
 #include "game/gameplay/low_gravity.h"
 
+#include <algorithm>
+
 #include "engine/physics/physics.h"
 
 namespace game {
 
+namespace {
+// For the run: the pull found before the first lighter one, and the lighter ones now active.
+struct LighterPulls {
+  std::optional<engine::Vec3> given;
+  std::vector<const LowGravity*> active;
+};
+}  // namespace
+
 void LowGravity::onEnable() {
-  given_ = engine::Physics::gravity(engine());
+  LighterPulls& run = engine().statics<LighterPulls>();
+  if (run.active.empty()) run.given = engine::Physics::gravity(engine());
+  run.active.push_back(this);
   engine::Physics::setGravity(engine(), gravity);
 }
 
 void LowGravity::onDisable() {
-  if (!given_) return;
-  engine::Physics::setGravity(engine(), *given_);
-  given_.reset();
+  LighterPulls& run = engine().statics<LighterPulls>();
+  auto it = std::find(run.active.begin(), run.active.end(), this);
+  if (it == run.active.end()) return;
+  run.active.erase(it);
+  if (!run.active.empty()) {
+    engine::Physics::setGravity(engine(), run.active.back()->gravity);
+  } else if (run.given) {
+    engine::Physics::setGravity(engine(), *run.given);
+    run.given.reset();
+  }
 }
 
 }  // namespace game

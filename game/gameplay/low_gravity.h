@@ -1,8 +1,11 @@
 #pragma once
 // A level with a lighter pull (a space station): struck roles drift far and high instead of
 // dropping. The world's pull is set while the level is active and given back when it goes, so
-// the levels around it keep theirs.
+// the levels around it keep theirs. A level rebuilt in place is made active before its old copy
+// goes: the pull follows the newest active one, and the run's own pull comes back only when none
+// is left.
 #include <optional>
+#include <vector>
 
 #include "engine/scene/engine.h"
 
@@ -19,9 +22,6 @@ class LowGravity : public engine::Component {
   void fields(V& v) {
     v("gravity", gravity);
   }
-
- private:
-  std::optional<engine::Vec3> given_;
 };
 
 }  // namespace game

@@ -40,6 +40,24 @@ TEST(LevelMechanics, LowGravityLightensThePullOnlyWhileItsLevelIsActive) {
   EXPECT_NEAR(gain(), -9.81f * 0.5f, 0.05f) << "the next level has the pull it had before";
 }
 
+TEST(LevelMechanics, ALevelRebuiltInPlaceKeepsTheLighterPullAndGivesTheRunsBackAtTheEnd) {
+  // The new copy becomes active before the old one goes.
+  GameplayScene s;
+  engine::Engine& e = s.h.e();
+  auto& before = e.createObject("Level_Old");
+  before.setActive(false);
+  before.addComponent<LowGravity>().gravity = {0, -2, 0};
+  auto& after = e.createObject("Level_New");
+  after.setActive(false);
+  after.addComponent<LowGravity>().gravity = {0, -1.5f, 0};
+  before.setActive(true);
+  after.setActive(true);
+  before.setActive(false);
+  EXPECT_EQ(engine::Physics::gravity(e), Vec3(0, -1.5f, 0)) << "the active copy's pull";
+  after.setActive(false);
+  EXPECT_EQ(engine::Physics::gravity(e), Vec3(0, -9.81f, 0));
+}
+
 TEST(LevelMechanics, AShuttleGoesToItsOffsetAndBackAndStartsFromItsPlaceEachTime) {
   GameplayScene s;
   engine::Engine& e = s.h.e();
