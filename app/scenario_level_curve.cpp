@@ -23,6 +23,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_name.h"
+#include "game/gameplay/camera_shake.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_manager.h"
 
@@ -54,6 +55,9 @@ struct LevelLab {
   // The level as authored, started as the group button starts it.
   void start() {
     ++tries;
+    // A shake still running from the last try's winning punch would keep pulling the camera back
+    // to that level's pose, over the pose the next level sets.
+    if (auto* shake = e.findObjectOfType<game::CameraShake>()) shake->StopShake();
     if (gm.curLevelManager) gm.curLevelManager->object().setActive(false);
     engine::SceneObject& fresh = e.rebuildFromPrefab(level().object());
     fresh.setActive(true);
