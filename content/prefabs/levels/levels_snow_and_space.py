@@ -47,7 +47,7 @@ def ski_chair(name, x, z, seat_top, offset, seconds, rider):
             "components": [{"type": "ShuttleProp", "offset": offset, "seconds": seconds}],
             "children": [solid("Seat", [0, seat_top - 0.04, 0.05], [0.6, 0.08, 0.5], [0.85, 0.2, 0.2, 1]),
                          deco("Back", [0, seat_top + 0.25, 0.3], "box", [0.85, 0.2, 0.2, 1], size=[0.6, 0.5, 0.06]),
-                         deco("Hanger", [0, (seat_top + 3.2) / 2, 0.33], "box", STEEL, size=[0.05, 3.2 - seat_top, 0.05]),
+                         deco("Hanger", [0, (seat_top + 4.5) / 2, 0.33], "box", STEEL, size=[0.05, 4.5 - seat_top, 0.05]),
                          rider]}
 
 
@@ -217,8 +217,8 @@ def levels():
     # 52: two chair lifts at two heights: the front rider can reach the back one as they pass.
     L[52] = level(52, [ski_chair("Chair_1", -0.8, 5.4, 0.7, [1.6, 0, 0], 2.2, role("Eli_52", [0, 0, 0], "KouJiao", v(5))),
                        ski_chair("Chair_2", 0.8, 6.2, 1.2, [-1.6, 0, 0], 3.1, role("Flo_52", [0, 0, 0], "KouJiao", v(1))),
-                       role("Gil_52", [0.3, 1.6, 7.3], "Tiaoxin", v(3))],
-                  [snow_bank("Bank", 0.3, 7.3, 1.6, 1.6, 0.8)])
+                       role("Gil_52", [0.3, 1.9, 7.4], "Tiaoxin", v(3))],
+                  [snow_bank("Bank", 0.3, 7.4, 1.9, 1.6, 0.8)])
     L[52]["components"][0]["roles"] = ["Chair_1/Eli_52", "Chair_2/Flo_52", "Gil_52"]
     # 53: low gravity: a sled runs under two gantries; from its deck a drift reaches the far one.
     L[53] = level(53, [sled("Sled", -1.0, 5.5, [2.0, 0, 0], 2.6, role("Hoa_53", [0, 0, 0], "Idle", v(2))),
