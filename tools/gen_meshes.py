@@ -432,7 +432,7 @@ def spring():
 SKIES = {"park": ((0.62, 0.86, 1.0), (0.24, 0.56, 0.94)), "gym": ((0.74, 0.88, 1.0), (0.36, 0.60, 0.92)),
          "city": ((1.0, 0.84, 0.66), (0.42, 0.56, 0.90)), "beach": ((0.70, 0.94, 1.0), (0.14, 0.58, 0.92)),
          "kitchen": ((1.0, 0.82, 0.74), (0.56, 0.56, 0.86)), "building_site": ((0.96, 0.88, 0.70), (0.50, 0.68, 0.92)),
-         "snow": ((0.90, 0.93, 0.98), (0.46, 0.62, 0.86)), "space": ((0.10, 0.10, 0.26), (0.01, 0.01, 0.05))}
+         "snow": ((0.90, 0.93, 0.98), (0.46, 0.62, 0.86))}
 
 
 def sky_dome():
@@ -767,13 +767,14 @@ def snow():
 
 
 def space():
-    # The inside of a station: a hull wall with a wide viewport on space and a planet, consoles
+    # The inside of a station (no sky: the hull rises out of view): a wall with a wide viewport on
+    # space and a planet, consoles
     # with glowing screens, pipes and a hatch striped in warning colours.
     z = 11.2
-    parts = [box([16, 6.0, 0.3], "hull", (0, 3.0, z)), box([16, 0.3, 0.34], "hull_dark", (0, 0.15, z - 0.01)),
+    parts = [box([16, 8.0, 0.3], "hull", (0, 4.0, z)), box([16, 0.3, 0.34], "hull_dark", (0, 0.15, z - 0.01)),
              box([16, 0.12, 0.34], "hull_dark", (0, 3.9, z - 0.01))]
     for x in range(-7, 8, 2):
-        parts.append(box([0.06, 6.0, 0.32], "hull_dark", (x, 3.0, z - 0.005)))
+        parts.append(box([0.06, 8.0, 0.32], "hull_dark", (x, 4.0, z - 0.005)))
     # The viewport, with stars and a planet beyond it.
     parts += [box([6.4, 2.2, 0.1], "hull_dark", (0, 2.3, z - 0.16)), box([6.0, 1.8, 0.1], "space", (0, 2.3, z - 0.2))]
     for k in range(22):

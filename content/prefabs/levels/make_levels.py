@@ -186,7 +186,9 @@ STAGE_OF = {n: STAGES[(n - 1) // 5] for n in range(1, 21)}
 SET_BACKS = {"park": ([0, 0.5, 11.0], [16.5, 1.0, 0.1]), "gym": ([0, 1.6, 11.2], [16, 3.2, 0.3]),
              "city": ([0, 3, 13.5], [16, 6, 2.5]), "beach": None,
              "kitchen": ([0, 2.1, 10.95], [16, 4.2, 0.8]), "building_site": ([0, 1.2, 11.5], [16, 2.4, 0.1]),
-             "snow": ([0, 0.5, 11.2], [16.5, 1.0, 1.0]), "space": ([0, 3.0, 11.2], [16, 6.0, 0.3])}
+             "snow": ([0, 0.5, 11.2], [16.5, 1.0, 1.0]), "space": ([0, 4.0, 11.2], [16, 8.0, 0.3])}
+# The station's hull closes the view all round: no sky behind it.
+SKYLESS = {"space"}
 
 
 # The sun and the sky light a floor brightly: its pattern is toned down to stay readable.
@@ -219,7 +221,7 @@ def scenery(stage):
     if SET_BACKS[stage]:
         centre, size = SET_BACKS[stage]
         components.insert(0, {"type": "BoxCollider", "center": centre, "size": size})
-    return [sky, {"name": "Set", "components": components}]
+    return ([] if stage in SKYLESS else [sky]) + [{"name": "Set", "components": components}]
 
 
 def role(name, pos, pose="Idle", variant="role", yaw=180, extra_components=None, children=None):
