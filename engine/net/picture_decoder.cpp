@@ -4,9 +4,11 @@
 // libjpeg-turbo, libwebp), not by the single-file decoder the content's own pictures use, which
 // is not made for hostile input. The size a header declares is checked before any pixel buffer.
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -34,14 +36,67 @@ void checkSize(unsigned long long w, unsigned long long h, const char* format) {
                              " on a side");
 }
 
+struct Size {
+  int w, h;
+};
+
+// The size a picture is shown at: its own, or scaled down to kMaxShownSide on the longer side.
+Size shownSize(int w, int h) {
+  int longer = std::max(w, h);
+  if (longer <= kMaxShownSide) return {w, h};
+  auto scaled = [&](int side) {
+    return std::max(1, static_cast<int>((static_cast<std::int64_t>(side) * kMaxShownSide + longer / 2) / longer));
+  };
+  return {scaled(w), scaled(h)};
+}
+
+// Each shown pixel is the mean of the box of pixels it covers.
+std::vector<std::uint8_t> shrink(const std::vector<std::uint8_t>& rgba, int w, int h, Size to) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(to.w) * to.h * 4);
+  for (int y = 0; y < to.h; ++y) {
+    int y0 = static_cast<int>(static_cast<std::int64_t>(y) * h / to.h);
+    int y1 = std::max(y0 + 1, static_cast<int>(static_cast<std::int64_t>(y + 1) * h / to.h));
+    for (int x = 0; x < to.w; ++x) {
+      int x0 = static_cast<int>(static_cast<std::int64_t>(x) * w / to.w);
+      int x1 = std::max(x0 + 1, static_cast<int>(static_cast<std::int64_t>(x + 1) * w / to.w));
+      std::uint32_t sum[4] = {0, 0, 0, 0};
+      for (int sy = y0; sy < y1; ++sy) {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(sy) * w + x0) * 4];
+        for (int sx = x0; sx < x1; ++sx, p += 4)
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+      }
+      std::uint32_t n = static_cast<std::uint32_t>((y1 - y0) * (x1 - x0));
+      std::uint8_t* o = &out[(static_cast<std::size_t>(y) * to.w + x) * 4];
+      for (int c = 0; c < 4; ++c) o[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+    }
+  }
+  return out;
+}
+
 std::shared_ptr<Texture> decodeWebP(std::span<const std::uint8_t> bytes, std::string name) {
-  int w = 0, h = 0;
-  if (!WebPGetInfo(bytes.data(), bytes.size(), &w, &h)) throw std::runtime_error("no picture: a broken WebP");
-  checkSize(static_cast<unsigned>(w), static_cast<unsigned>(h), "WebP");
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
-  if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), rgba.data(), rgba.size(), w * 4))
+  WebPDecoderConfig config;
+  if (!WebPInitDecoderConfig(&config)) throw std::runtime_error("no picture: libwebp cannot start");
+  if (WebPGetFeatures(bytes.data(), bytes.size(), &config.input) != VP8_STATUS_OK)
     throw std::runtime_error("no picture: a broken WebP");
-  return std::make_shared<Texture>(std::move(name), w, h, std::move(rgba));
+  int w = config.input.width, h = config.input.height;
+  checkSize(static_cast<unsigned>(w), static_cast<unsigned>(h), "WebP");
+  // Scaled while it decodes: the full size is never held.
+  Size shown = shownSize(w, h);
+  if (shown.w != w || shown.h != h) {
+    config.options.use_scaling = 1;
+    config.options.scaled_width = shown.w;
+    config.options.scaled_height = shown.h;
+  }
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(shown.w) * shown.h * 4);
+  config.output.colorspace = MODE_RGBA;
+  config.output.is_external_memory = 1;
+  config.output.u.RGBA.rgba = rgba.data();
+  config.output.u.RGBA.stride = shown.w * 4;
+  config.output.u.RGBA.size = rgba.size();
+  VP8StatusCode status = WebPDecode(bytes.data(), bytes.size(), &config);
+  WebPFreeDecBuffer(&config.output);
+  if (status != VP8_STATUS_OK) throw std::runtime_error("no picture: a broken WebP");
+  return std::make_shared<Texture>(std::move(name), shown.w, shown.h, std::move(rgba));
 }
 
 std::shared_ptr<Texture> decodePng(std::span<const std::uint8_t> bytes, std::string name) {
@@ -55,6 +110,11 @@ std::shared_ptr<Texture> decodePng(std::span<const std::uint8_t> bytes, std::str
   }
   try {
     checkSize(image.width, image.height, "PNG");
+    // libpng decodes the whole picture before it can be scaled.
+    if (std::uint64_t{image.width} * image.height > kMaxDecodedPngPixels)
+      throw std::runtime_error("no picture: a PNG of " + std::to_string(image.width) + " x " +
+                               std::to_string(image.height) + " pixels, more than the " +
+                               std::to_string(kMaxDecodedPngPixels) + " pixels a downloaded PNG may have");
   } catch (...) {
     png_image_free(&image);
     throw;
@@ -68,7 +128,9 @@ std::shared_ptr<Texture> decodePng(std::span<const std::uint8_t> bytes, std::str
   }
   int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
   png_image_free(&image);
-  return std::make_shared<Texture>(std::move(name), w, h, std::move(rgba));
+  Size shown = shownSize(w, h);
+  if (shown.w != w || shown.h != h) rgba = shrink(rgba, w, h, shown);
+  return std::make_shared<Texture>(std::move(name), shown.w, shown.h, std::move(rgba));
 }
 
 // libjpeg reports errors through a callback that must not return: it jumps back to the decode
@@ -89,7 +151,11 @@ constexpr int kMaxJpegScans = 100;
 
 [[noreturn]] void jpegFailed(j_common_ptr c) {
   auto* errors = reinterpret_cast<JpegErrors*>(c->err);
-  (*c->err->format_message)(c, errors->message);
+  if (c->err->msg_code == JERR_NO_BACKING_STORE)
+    std::snprintf(errors->message, sizeof errors->message, "it needs more than %ld MB to decode",
+                  kMaxJpegWorkBytes >> 20);
+  else
+    (*c->err->format_message)(c, errors->message);
   std::longjmp(errors->back, 1);
 }
 
@@ -127,6 +193,9 @@ int decodeJpegRaw(const std::uint8_t* data, std::size_t size, std::uint8_t** pix
     return 1;
   }
   jpeg_create_decompress(&info);
+  // Past this libjpeg fails (it has no backing store) instead of holding a progressive picture's
+  // every coefficient.
+  info.mem->max_memory_to_use = kMaxJpegWorkBytes;
   info.progress = &progress.mgr;
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
@@ -138,6 +207,13 @@ int decodeJpegRaw(const std::uint8_t* data, std::size_t size, std::uint8_t** pix
     return 1;
   }
   info.out_color_space = JCS_EXT_RGBA;
+  // libjpeg scales by M/8 while it decodes: the largest M that fits the shown size.
+  info.scale_denom = 8;
+  info.scale_num = 8;
+  while (info.scale_num > 1 && (static_cast<std::uint64_t>(info.image_width) * info.scale_num + 7) / 8 > kMaxShownSide)
+    --info.scale_num;
+  while (info.scale_num > 1 && (static_cast<std::uint64_t>(info.image_height) * info.scale_num + 7) / 8 > kMaxShownSide)
+    --info.scale_num;
   jpeg_start_decompress(&info);
   const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
   out = static_cast<std::uint8_t*>(std::malloc(stride * info.output_height));

@@ -43,6 +43,8 @@ struct DownloadCore {
   bool stopping = false;
   CURLM* multi = nullptr;
   std::thread worker;
+  // Worker only: the pictures it made, for the budget of pictures held.
+  std::vector<std::weak_ptr<Texture>> made;
 
   ~DownloadCore() {
     if (multi) curl_multi_cleanup(multi);
@@ -52,6 +54,8 @@ struct DownloadCore {
   void begin(DownloadJob& job);
   void end(DownloadJob& job, CURLcode result);
   void readContent(DownloadJob& job);
+  // Decodes into the job, unless the pictures still held leave no room for one more.
+  void decodeInto(DownloadJob& job, std::span<const std::uint8_t> bytes);
 };
 
 namespace {
@@ -132,11 +136,7 @@ void DownloadCore::end(DownloadJob& job, CURLcode result) {
   } else if (status >= 400) {
     job.error = "HTTP " + std::to_string(status);
   } else {
-    try {
-      job.texture = decode(job.body, stemOf(job.address));
-    } catch (const std::exception& e) {
-      job.error = e.what();
-    }
+    decodeInto(job, job.body);
   }
   job.body = {};
   job.body.shrink_to_fit();
@@ -149,7 +149,27 @@ void DownloadCore::readContent(DownloadJob& job) {
     if (!files) throw std::runtime_error("the run has no content");
     std::vector<std::uint8_t> bytes = files->read(files->contentPath(path));
     if (bytes.size() > limits.maxBytes) throw std::runtime_error("larger than " + std::to_string(limits.maxBytes) + " bytes");
+    decodeInto(job, bytes);
+  } catch (const std::exception& e) {
+    job.error = e.what();
+  }
+}
+
+void DownloadCore::decodeInto(DownloadJob& job, std::span<const std::uint8_t> bytes) {
+  std::size_t held = 0;
+  std::erase_if(made, [&](const std::weak_ptr<Texture>& w) {
+    auto t = w.lock();
+    if (t) held += t->rgba().size();
+    return !t;
+  });
+  if (held + kMaxShownPictureBytes > limits.heldPictureBytes) {
+    job.error = "over the memory budget for downloaded pictures (" + std::to_string(held) + " of " +
+                std::to_string(limits.heldPictureBytes) + " bytes held)";
+    return;
+  }
+  try {
     job.texture = decode(bytes, stemOf(job.address));
+    made.push_back(job.texture);
   } catch (const std::exception& e) {
     job.error = e.what();
   }

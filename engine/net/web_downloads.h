@@ -37,6 +37,9 @@ struct DownloadLimits {
   std::size_t maxBytes = 8u << 20;
   int maxRedirects = 3;
   int maxRunning = 4;  // the rest wait in a queue, in request order
+  // The pixels of downloaded pictures still in use (and finished ones not yet taken) together:
+  // past it a download fails instead of decoding. Eight pictures of the largest shown size.
+  std::size_t heldPictureBytes = 32u << 20;
 };
 
 class ContentFiles;

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include <jpeglib.h>
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -52,6 +56,56 @@ Bytes webp(int w, int h) {
   return out;
 }
 
+// One colour: what packs a huge picture into a tiny file.
+Bytes solid(int w, int h) {
+  Bytes rgba(static_cast<std::size_t>(w) * h * 4, 90);
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return rgba;
+}
+
+Bytes solidWebp(int w, int h) {
+  Bytes rgba = solid(w, h);
+  std::uint8_t* data = nullptr;
+  std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &data);
+  Bytes out(data, data + size);
+  WebPFree(data);
+  return out;
+}
+
+Bytes solidPng(int w, int h) {
+  Bytes out, rgba = solid(w, h);
+  stbi_write_png_to_func(append, &out, w, h, 4, rgba.data(), w * 4);
+  return out;
+}
+
+// A progressive JPEG, as libjpeg writes one: its decoder keeps every coefficient of the picture.
+Bytes progressiveJpeg(int w, int h) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr errors;
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3, 90);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  Bytes bytes(out, out + size);
+  jpeg_destroy_compress(&c);
+  std::free(out);
+  return bytes;
+}
+
 Bytes file(const char* name) {
   std::ifstream in(std::string(KA_TEST_DATA) + "/pictures/" + name, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -77,6 +131,14 @@ TEST(PictureDecoder, DecodesPngJpegAndWebPAndRefusesTheRestCleanly) {
       {"a PNG wider than the limit", png(kMaxPictureSide + 1, 1), 0, 0, "more than 4096 on a side"},
       {"a JPEG taller than the limit", jpeg(1, kMaxPictureSide + 1), 0, 0, "more than 4096 on a side"},
       {"a WebP wider than the limit", webp(kMaxPictureSide + 1, 1), 0, 0, "more than 4096 on a side"},
+      // Large pictures come out at the size an ad view shows at most, scaled while they decode.
+      {"a WebP of 4096 x 4096 in a few hundred bytes", solidWebp(4096, 4096), 1024, 1024, ""},
+      {"a wide WebP", solidWebp(3000, 1500), 1024, 512, ""},
+      {"a JPEG of 4096 x 2048", jpeg(4096, 2048), 1024, 512, ""},
+      {"a progressive JPEG of 2048 x 1024", progressiveJpeg(2048, 1024), 1024, 512, ""},
+      {"a PNG of 2048 x 1024", solidPng(2048, 1024), 1024, 512, ""},
+      {"a PNG past the pixels decoded whole", solidPng(2049, 2048), 0, 0, "more than the 4194304 pixels"},
+      {"a progressive JPEG of 4096 x 4096", progressiveJpeg(4096, 4096), 0, 0, "it needs more than 32 MB to decode"},
       {"a truncated PNG", cut(png(40, 40)), 0, 0, "broken PNG"},
       {"a truncated JPEG", cut(jpeg(40, 40)), 0, 0, "broken JPEG"},
       {"a truncated WebP", cut(webp(40, 40)), 0, 0, "broken WebP"},

@@ -218,6 +218,38 @@ TEST(ContentDownloads, TheGamesOwnPicturesComeFromTheContentAndAPipeThereIsNotOp
   EXPECT_NE(pipe.error().find("not a file"), std::string::npos) << pipe.error();
 }
 
+// The pictures still held (and finished ones not yet taken) have a budget: past it a download
+// fails instead of decoding, until pictures are let go.
+TEST(ContentDownloads, PicturesPastTheBudgetOfPicturesHeldFailUntilSomeAreLetGo) {
+  auto dir = std::filesystem::temp_directory_path() / ("download_budget_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "p.png", std::ios::binary) << png(6, 7);
+  Log log;
+  ContentFiles files({dir});
+  WebDownloads downloads(log, {.heldPictureBytes = kMaxShownPictureBytes + 100}, &files);
+  auto fetch = [&] {
+    WebDownload d = downloads.getContent("p.png");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!d.isDone() && std::chrono::steady_clock::now() < end) {
+      downloads.onInput();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return d;
+  };
+  WebDownload first = fetch();
+  ASSERT_TRUE(first.ok()) << first.error();
+  std::shared_ptr<Texture> kept = first.texture();
+  WebDownload second = fetch();
+  EXPECT_FALSE(second.ok());
+  EXPECT_NE(second.error().find("over the memory budget for downloaded pictures (168 of"), std::string::npos)
+      << second.error();
+  first = WebDownload();
+  kept.reset();
+  WebDownload third = fetch();
+  EXPECT_TRUE(third.ok()) << third.error();
+  std::filesystem::remove_all(dir);
+}
+
 // The worker decodes without the lock the main thread takes: asking for a download and taking
 // the finished ones never waits for a picture being decoded.
 TEST(ContentDownloads, AskingAndHandingOverNeverWaitOnADecode) {
