@@ -3,15 +3,16 @@
 namespace app {
 
 namespace {
-engine::RendererSettings settingsWith(engine::Log* log) {
+engine::RendererSettings settingsWith(const engine::FontData& font, engine::Log* log) {
   engine::RendererSettings s;
+  s.font = font;
   s.log = log;
   return s;
 }
 }  // namespace
 
-GameView::GameView(engine::GlContext& context, engine::Log* log)
-    : renderer_(context, settingsWith(log)), scene_(renderer_) {
+GameView::GameView(engine::GlContext& context, const engine::FontData& font, engine::Log* log)
+    : renderer_(context, settingsWith(font, log)), scene_(renderer_) {
   scene_.addLayer(particles_);
   scene_.addLayer(canvas_);
   scene_.addLayer(overlay_);

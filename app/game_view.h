@@ -20,8 +20,9 @@ namespace app {
 
 class GameView {
  public:
-  // Throws what Renderer throws (a shader or the font that cannot be loaded).
-  explicit GameView(engine::GlContext& context, engine::Log* log = nullptr);
+  // `font`: the content's default font (engine::ui::FontAsset::contentDefault). Throws what
+  // Renderer throws (a shader or the font that cannot be loaded).
+  GameView(engine::GlContext& context, const engine::FontData& font, engine::Log* log = nullptr);
 
   // Draws the engine's current state into the context's back buffer (no swap).
   void render(engine::Engine& engine);

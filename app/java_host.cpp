@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/beside_executable.h"
 #include "game/platform/ad_manager.h"
 
 #ifdef KA_HAS_JNI
@@ -15,7 +16,7 @@ namespace app {
 #ifdef KA_HAS_JNI
 
 bool javaHostBuilt() { return true; }
-std::string builtJavaClasses() { return KA_JAVA_CLASSES; }
+std::string builtJavaClasses() { return defaultJavaClasses().string(); }
 
 std::function<std::unique_ptr<engine::Host>(engine::Engine&)> startJavaHost(const JavaHostOptions& options) {
   JavaVM& vm = engine::createJavaVm({.classPath = options.classPath,

@@ -18,7 +18,8 @@ struct JavaHostOptions {
 
 // Whether this build has the JNI host (a JDK was found when it was configured).
 bool javaHostBuilt();
-// The build's own class folder, empty when none was built.
+// The class folder beside the executable (the build's java/classes), empty when this build has
+// no JNI host.
 std::string builtJavaClasses();
 
 // Creates the process's VM, makes the game's host activity class its current activity and

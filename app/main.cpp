@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "app/beside_executable.h"
 #include "app/command_line_checks.h"
 #include "app/desktop_host_options.h"
 #include "app/desktop_play.h"
@@ -14,15 +15,12 @@
 #include "app/scenario.h"
 #include "engine/content/content_files.h"
 
-#ifndef KA_CONTENT_DIR
-#define KA_CONTENT_DIR "content"
-#endif
 
 
 int main(int argc, char** argv) {
   CLI::App cli{"Knockabout: tap, punch, knock them all down."};
   bool headless = false;
-  std::string scenario, prefsFile, screen = "1080x1920", audioCapture, screenshot, content = KA_CONTENT_DIR;
+  std::string scenario, prefsFile, screen = "1080x1920", audioCapture, screenshot, content = app::defaultContent().string();
   double playSeconds = 5;
   cli.add_flag("--headless", headless, "run without a window");
   cli.add_option("--scenario", scenario, "play a scenario file and print what the game does");

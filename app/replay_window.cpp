@@ -11,6 +11,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/render_list.h"
 #include "engine/render/viewport.h"
+#include "engine/ui/font_asset.h"
 
 namespace app {
 
@@ -62,7 +63,7 @@ struct ReplayWindow {
 
   void show(ScenarioSession& s) {
     if (!view) {
-      view = std::make_unique<GameView>(context, &s.engine().log());
+      view = std::make_unique<GameView>(context, engine::ui::FontAsset::contentDefault(s.engine()), &s.engine().log());
       view->scene().addLayer(marker);
     }
     view->render(s.engine());

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/render/gl_context.h"
+#include "engine/ui/font_asset.h"
 
 namespace app {
 
@@ -43,7 +44,7 @@ GameView& scenarioView(ScenarioSession& s) {
     def.height = in.screenHeight;
     try {
       run.context = std::make_unique<engine::GlContext>(def);
-      run.view = std::make_unique<GameView>(*run.context, &s.engine().log());
+      run.view = std::make_unique<GameView>(*run.context, engine::ui::FontAsset::contentDefault(s.engine()), &s.engine().log());
     } catch (const std::exception& e) {
       run.view.reset();
       run.context.reset();

@@ -15,6 +15,7 @@
 #include "engine/prefs/user_data_dir.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/viewport.h"
+#include "engine/ui/font_asset.h"
 
 namespace app {
 
@@ -77,7 +78,7 @@ WindowGame::WindowGame(engine::GlContext& context, const WindowGameOptions& opti
   run.logSinks.push_back(&console_);
   run.speakers = options_.sound;
   run_ = std::make_unique<game::GameRun>(std::move(run));
-  view_ = std::make_unique<GameView>(context_, &engine().log());
+  view_ = std::make_unique<GameView>(context_, engine::ui::FontAsset::contentDefault(engine()), &engine().log());
   engine().log().info(context_.description());
   layoutScreen();
 }

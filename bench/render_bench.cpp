@@ -32,9 +32,14 @@ namespace {
 
 using namespace engine;
 
+FontData contentFont() {
+  const char* file = KA_CONTENT_DIR "/fonts/wqy-microhei.ttc";
+  return {.key = file, .file = file, .bytes = nullptr};
+}
+
 struct BenchScene {
   GlContext context{GlContextDef{.mode = ContextMode::Headless, .width = 540, .height = 960}};
-  Renderer renderer{context};
+  Renderer renderer{context, RendererSettings{.font = contentFont()}};
   Material red{.color = {0.9f, 0.2f, 0.2f, 1}, .texture = nullptr};
   Material grey{.color = {0.7f, 0.7f, 0.7f, 1}, .texture = nullptr};
   Material blue{.color = {0.2f, 0.4f, 0.9f, 1}, .texture = nullptr};
@@ -125,7 +130,7 @@ struct BusyLevel {
   game::GameRun run{{.contentRoot = KA_CONTENT_DIR, .prefs = &prefs, .screenWidth = 540, .screenHeight = 960}};
   engine::Engine& e = run.engine();
   GlContext context{GlContextDef{.mode = ContextMode::Headless, .width = 540, .height = 960}};
-  app::GameView view{context};
+  app::GameView view{context, contentFont()};
 
   BusyLevel() {
     prefs.setInt("LastLevelID", kLevel);
@@ -200,7 +205,7 @@ void BM_BusyLevelClearOnly(benchmark::State& state) {
 void BM_EveryLevelFrame(benchmark::State& state) {
   constexpr int kLevels = 20;
   GlContext context{GlContextDef{.mode = ContextMode::Headless, .width = 540, .height = 960}};
-  app::GameView view{context};
+  app::GameView view{context, contentFont()};
   struct Run {
     engine::MemoryPrefStore prefs;
     std::unique_ptr<game::GameRun> game;

@@ -47,8 +47,8 @@ function(ka_jni)
   add_library(engine_host_jni STATIC ${jni_srcs})
   target_include_directories(engine_host_jni PUBLIC ${KA_ROOT} ${JNI_INCLUDE_DIRS})
   target_link_libraries(engine_host_jni PUBLIC engine_host ${CMAKE_DL_LIBS})
-  # libjvm is opened at run time, so the game starts without a JVM unless it is asked for one.
-  target_compile_definitions(engine_host_jni PRIVATE KA_JVM_LIBRARY="${JAVA_JVM_LIBRARY}")
+  # libjvm is opened at run time, found where the program runs (engine/host/jni/java_vm.cpp), so
+  # the game starts without a JVM unless it is asked for one.
 
   target_link_libraries(app_lib PUBLIC engine_host_jni)
   target_compile_definitions(app_lib PUBLIC KA_HAS_JNI KA_JAVA_CLASSES="${KA_JAVA_CLASSES}")
@@ -71,7 +71,7 @@ function(ka_jni_tests)
   add_executable(test_jni ${srcs} ${KA_ROOT}/tests/support/test_environment.cpp)
   target_include_directories(test_jni PRIVATE ${KA_ROOT})
   target_link_libraries(test_jni PRIVATE app_lib GTest::gtest GTest::gmock)
-  target_compile_definitions(test_jni PRIVATE KA_TEST_DATA="${KA_ROOT}/tests/data"
+  target_compile_definitions(test_jni PRIVATE KA_TEST_DATA="${KA_ROOT}/tests/data" KA_CONTENT_DIR="${KA_ROOT}/content"
                              KA_JAVA_TEST_CLASSES="${KA_JAVA_TEST_CLASSES}")
   add_dependencies(test_jni java_classes java_test_classes)
   if(KA_SANITIZE)

@@ -71,7 +71,9 @@ function(ka_app)
   endif()
   target_include_directories(app_lib ${vis} ${KA_ROOT})
   target_link_libraries(app_lib ${vis} game)
-  target_compile_definitions(app_lib ${vis} KA_CONTENT_DIR="${KA_ROOT}/content")
+  # The content beside the program, as an install lays it out: the program finds it there at run
+  # time (app/beside_executable.h), nothing of this machine's folders is compiled in.
+  file(CREATE_LINK ${KA_ROOT}/content ${CMAKE_BINARY_DIR}/content SYMBOLIC)
   # A session record names the build that made it: the commit at build time, written into a
   # generated header by every build (the file changes only when the commit does).
   set(ka_version_header ${CMAKE_BINARY_DIR}/generated/game_version.h)
@@ -92,7 +94,6 @@ function(ka_app)
     DEPENDS ${content_files} ${KA_ROOT}/cmake/pack_content.cmake
     COMMENT "Packing the content into content.zip")
   add_custom_target(content_archive ALL DEPENDS ${archive})
-  target_compile_definitions(app_lib ${vis} KA_CONTENT_ARCHIVE="${archive}")
 endfunction()
 
 # One test executable per folder under tests/engine, one for tests/game, one for tests/app.
@@ -180,6 +181,13 @@ function(ka_tests)
   set_tests_properties(archive.autoplay_with_the_folder_out_of_reach PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen" SKIP_REGULAR_EXPRESSION "SKIP:")
 
+  add_test(NAME install.draws_with_this_machines_fonts_and_the_source_folder_hidden
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:knockabout> -DSCENARIO=${KA_ROOT}/tests/data/draw_boot_screen.scn
+            -DCONTENT=${KA_ROOT}/content -DWORK=${CMAKE_BINARY_DIR}/hidden_folders
+            -P ${KA_ROOT}/cmake/run_hidden_folders.cmake)
+  set_tests_properties(install.draws_with_this_machines_fonts_and_the_source_folder_hidden PROPERTIES
+    ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen" SKIP_REGULAR_EXPRESSION "SKIP:")
+
   add_test(NAME solver.autoplay_the_same_under_bullets_solver
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:knockabout> -DSCENARIO=${KA_ROOT}/tests/data/autoplay_every_level.scn
             -P ${KA_ROOT}/cmake/run_solver_autoplay.cmake)
@@ -193,5 +201,7 @@ function(ka_bench)
     add_executable(knockabout_bench ${srcs})
     target_include_directories(knockabout_bench PRIVATE ${KA_ROOT})
     target_link_libraries(knockabout_bench PRIVATE app_lib benchmark::benchmark benchmark::benchmark_main)
+    target_compile_definitions(knockabout_bench PRIVATE KA_CONTENT_DIR="${KA_ROOT}/content"
+                                                        KA_CONTENT_ARCHIVE="${CMAKE_BINARY_DIR}/content.zip")
   endif()
 endfunction()

@@ -170,7 +170,9 @@ int main(int argc, char** argv) {
     def.width = 720;
     def.height = 1280;
     GlContext context(def);
-    Renderer renderer(context);
+    // Run from the source tree (pose_preview.sh): the content's font by its path there.
+    Renderer renderer(context, RendererSettings{.font = {.key = "content/fonts/wqy-microhei.ttc",
+                                                         .file = "content/fonts/wqy-microhei.ttc", .bytes = nullptr}});
     MeshId box = renderer.addMesh(makeBox(), "box");
     Material materials[4] = {{Color{0.25f, 0.45f, 0.85f, 1}}, {Color{0.95f, 0.78f, 0.62f, 1}},
                              {Color{0.2f, 0.22f, 0.3f, 1}}, {Color{0.9f, 0.2f, 0.2f, 1}}};

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/content/content_store.h"
+#include "engine/net/ca_bundle.h"
 #include "engine/net/picture_decoder.h"
 
 namespace engine {
@@ -35,6 +36,7 @@ struct DownloadJob {
 
 struct DownloadCore {
   DownloadLimits limits;
+  const std::string caBundle = findCaBundle();
   const ContentFiles* files = nullptr;
   PictureDecoder decode;
   std::mutex mutex;
@@ -118,6 +120,7 @@ void DownloadCore::begin(DownloadJob& job) {
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &job);
+  if (!caBundle.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caBundle.c_str());
   curl_multi_add_handle(multi, e);
 }
 

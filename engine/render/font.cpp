@@ -22,8 +22,6 @@ namespace {
 constexpr int kPadding = 1;  // keeps bilinear sampling from bleeding into a neighbour
 }
 
-std::filesystem::path Font::defaultPath() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
-
 Font::Font(const std::filesystem::path& file) : file_(file), ft_(std::make_unique<Library>()) { open(file.string()); }
 
 Font::Font(const FontData& data) : bytes_(data.bytes), file_(data.file), ft_(std::make_unique<Library>()) {

@@ -43,9 +43,6 @@ class Font {
   static constexpr int kMinPixelSize = 1;
   static constexpr int kMaxPixelSize = 256;
 
-  // The default font of the game: WenQuanYi Micro Hei as Debian installs it.
-  static std::filesystem::path defaultPath();
-
   // Opens the first face of the file (a .ttc holds several). Throws FontError naming it.
   explicit Font(const std::filesystem::path& file);
   // From the content's bytes when it has them (kept alive by the font), else from its file.

@@ -4,8 +4,8 @@
 
 namespace engine {
 
-FontSet::FontSet(const std::filesystem::path& defaultFile, Log* log) : log_(log) {
-  fonts_.push_back(std::make_unique<Font>(defaultFile));
+FontSet::FontSet(const FontData& defaultFont, Log* log) : log_(log) {
+  fonts_.push_back(std::make_unique<Font>(defaultFont));
 }
 
 int FontSet::slot(const FontData* data) {

@@ -18,7 +18,7 @@ class Log;
 class FontSet {
  public:
   // Throws FontError when the default font cannot be opened.
-  FontSet(const std::filesystem::path& defaultFile, Log* log);
+  FontSet(const FontData& defaultFont, Log* log);
 
   // The slot of a font (0, the default, for none).
   int slot(const FontData* data);

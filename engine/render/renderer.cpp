@@ -18,7 +18,8 @@ namespace engine {
 
 Renderer::Renderer(GlContext& context, RendererSettings settings) : context_(context), settings_(std::move(settings)) {
   context_.makeCurrent();
-  fonts_ = std::make_unique<FontSet>(settings_.fontPath.empty() ? Font::defaultPath() : settings_.fontPath, settings_.log);
+  if (settings_.font.file.empty() && !settings_.font.bytes) throw FontError("the renderer was given no default font");
+  fonts_ = std::make_unique<FontSet>(settings_.font, settings_.log);
   measure_ = std::make_unique<TextLayout>();
   makeGpuObjects();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/content/font_data.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/mesh_id.h"
@@ -20,7 +21,6 @@ class GlContext;
 class Log;
 class Font;
 class FontSet;
-struct FontData;
 class MeshPass;
 class EffectPass;
 class CanvasPass;
@@ -29,7 +29,9 @@ class TextLayout;
 class DepthTarget;
 
 struct RendererSettings {
-  std::filesystem::path fontPath;  // empty: Font::defaultPath()
+  // The font texts that name none are drawn in: the content's (ui::FontAsset::contentDefault),
+  // read through the content's files. Required.
+  FontData font;
   Log* log = nullptr;              // where texture problems are reported
   int maxGlyphPages = 4;           // past this the glyph atlas is rebuilt between frames
 };

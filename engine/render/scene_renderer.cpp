@@ -15,7 +15,10 @@ namespace {
 
 constexpr long kMaterialIdleFrames = 600;
 
-std::size_t mix(std::size_t h, std::size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2)); }
+// The golden ratio's fraction in a std::size_t's width: the 64-bit constant would be cut to its low
+// half on a 32-bit build.
+constexpr std::size_t kGoldenFraction = sizeof(std::size_t) >= 8 ? static_cast<std::size_t>(0x9e3779b97f4a7c15ull) : 0x9e3779b9u;
+std::size_t mix(std::size_t h, std::size_t v) { return h ^ (v + kGoldenFraction + (h << 6) + (h >> 2)); }
 std::size_t hashFloat(float f) { return std::hash<float>()(f); }
 
 MeshData makeShape(MeshShape shape, float radius, float height) {

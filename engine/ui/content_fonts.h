@@ -1,8 +1,8 @@
 #pragma once
 // The fonts the content chooses for the whole canvas (content/fonts/fonts.json): "default" draws
 // every label that names no font of its own, "fallback" every character a label's font has no
-// glyph for, so no text shows the missing-glyph box. Without the file the system's font
-// (FontAsset::defaultFile) draws everything. Read once per run.
+// glyph for, so no text shows the missing-glyph box. Without the file the renderer's default font
+// (the content's, FontAsset::contentDefault) draws everything. Read once per run.
 #include <memory>
 #include <stdexcept>
 
@@ -20,7 +20,7 @@ struct ContentFontsError : std::runtime_error {
 
 struct ContentFonts {
   static constexpr const char* kFile = "fonts/fonts.json";
-  std::shared_ptr<FontAsset> main;      // none: the system's font
+  std::shared_ptr<FontAsset> main;      // none: the renderer's default font
   std::shared_ptr<FontAsset> fallback;  // none: no fallback
 
   // Throws ContentFontsError naming the file and the field when the file is malformed or

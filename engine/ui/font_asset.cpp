@@ -7,7 +7,7 @@
 
 namespace engine::ui {
 
-std::filesystem::path FontAsset::defaultFile() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
+FontData FontAsset::contentDefault(Engine& engine) { return AssetTraits<FontAsset>::load(engine, "default")->data(); }
 
 }  // namespace engine::ui
 
@@ -22,7 +22,7 @@ std::shared_ptr<ui::FontAsset> AssetTraits<ui::FontAsset>::load(Engine& engine, 
         return std::make_shared<ui::FontAsset>(name, engine.content().files().describe(p), std::move(bytes));
       }
     }
-    if (name == "default") return std::make_shared<ui::FontAsset>(name, ui::FontAsset::defaultFile());
+    if (name == "default") return AssetTraits<ui::FontAsset>::load(engine, ui::FontAsset::kDefaultFont);
     throw std::runtime_error("no font named " + name + " in " + (engine.content().root() / "fonts").string());
   });
 }

@@ -8,6 +8,10 @@
 #include "engine/content/font_data.h"
 #include "engine/scene/fields.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace engine::ui {
 
 class FontAsset {
@@ -27,9 +31,12 @@ class FontAsset {
   const std::filesystem::path& file() const { return data_.file; }
   const FontData& data() const { return data_; }
 
-  // The system's font when neither a label nor the content names one: WenQuanYi Micro Hei as
-  // Debian installs it (Latin and CJK).
-  static std::filesystem::path defaultFile();
+  // The font "default" stands for when the content has no fonts/default.*: the content's
+  // WenQuanYi Micro Hei (Latin and CJK), never a file of the machine the game runs on.
+  static constexpr const char* kDefaultFont = "wqy-microhei";
+  // The content's default font as the renderer opens it. Throws std::runtime_error when the
+  // content has none.
+  static FontData contentDefault(Engine& engine);
 
  private:
   std::string name_;

@@ -13,6 +13,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/install_ui.h"
+#include "tests/support/content_font.h"
 
 namespace app::testing {
 
@@ -41,7 +42,7 @@ class ViewTest : public ::testing::Test {
     } catch (const engine::GlContextError& e) {
       FAIL() << "no GL ES context in this environment: " << e.what();
     }
-    view = std::make_unique<GameView>(*context);
+    view = std::make_unique<GameView>(*context, ::test::contentFont());
     run = std::make_unique<engine::Engine>();
     run->input().screenWidth = kW;
     run->input().screenHeight = kH;

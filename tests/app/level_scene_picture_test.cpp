@@ -8,6 +8,7 @@
 #include "engine/scene/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font_asset.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/event_manager.h"
@@ -45,7 +46,7 @@ class LevelScenePicture : public ::testing::Test {
     }
     game.e().input().screenWidth = kW;
     game.e().input().screenHeight = kH;
-    view = std::make_unique<GameView>(*context, &game.e().log());
+    view = std::make_unique<GameView>(*context, engine::ui::FontAsset::contentDefault(game.e()), &game.e().log());
     game.boot();
     game.seconds(0.5);
   }

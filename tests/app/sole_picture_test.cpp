@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/font_asset.h"
 #include "tests/game/game_harness.h"
 
 namespace app::testing {
@@ -37,7 +38,7 @@ class SolePicture : public ::testing::Test {
     game->e().input().screenWidth = kW;
     game->e().input().screenHeight = kH;
     game->prefs.setInt("LastLevelID", level);
-    view = std::make_unique<GameView>(*context, &game->e().log());
+    view = std::make_unique<GameView>(*context, engine::ui::FontAsset::contentDefault(game->e()), &game->e().log());
     game->boot();
     game->seconds(0.5);
     game->at("/Canvas/LevelPage/Scroll/Content/LevelItem").getComponent<engine::ui::Button>()->tap();

@@ -2,18 +2,17 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <atomic>
 #include <mutex>
+#include <system_error>
+#include <vector>
 
 #include "engine/host/host_call.h"
-
-#ifndef KA_JVM_LIBRARY
-#define KA_JVM_LIBRARY "libjvm.so"
-#endif
 
 namespace engine {
 
@@ -39,12 +38,24 @@ Jvm& jvm() {
   return j;
 }
 
+// Found where the program runs, not where it was built: JAVA_HOME's VM, the system's default
+// Java (Debian's /usr/lib/jvm/default-java), any VM under /usr/lib/jvm, and last whatever the
+// loader finds by name.
 std::string libraryPath() {
+  namespace fs = std::filesystem;
+  const fs::path server = fs::path("lib") / "server" / "libjvm.so";
+  std::error_code ec;
   if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
-    std::filesystem::path p = std::filesystem::path(home) / "lib" / "server" / "libjvm.so";
-    if (std::filesystem::exists(p)) return p.string();
+    if (fs::exists(fs::path(home) / server, ec)) return (fs::path(home) / server).string();
   }
-  return KA_JVM_LIBRARY;
+  const fs::path jvms = "/usr/lib/jvm";
+  if (fs::exists(jvms / "default-java" / server, ec)) return (jvms / "default-java" / server).string();
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(jvms, ec), end; !ec && it != end; it.increment(ec))
+    if (fs::exists(it->path() / server, ec)) found.push_back(it->path() / server);
+  std::sort(found.begin(), found.end());  // the same choice every run
+  if (!found.empty()) return found.front().string();
+  return "libjvm.so";
 }
 
 // Loads libjvm on first use; the caller holds jvmLock.

@@ -10,6 +10,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "tests/support/content_font.h"
 
 namespace engine::test {
 
@@ -28,7 +29,7 @@ class RenderTest : public ::testing::Test {
     } catch (const GlContextError& e) {
       FAIL() << "no GL ES context in this environment: " << e.what();
     }
-    renderer = std::make_unique<Renderer>(*context);
+    renderer = std::make_unique<Renderer>(*context, RendererSettings{.font = ::test::contentFont()});
   }
 
   void SetUp() override { open(); }

@@ -8,6 +8,7 @@
 #include "engine/render/text_layout.h"
 #include "engine/render/utf8.h"
 #include "engine/render/viewport.h"
+#include "tests/support/content_font.h"
 
 namespace engine {
 namespace {
@@ -108,7 +109,7 @@ TEST(TextLayoutFallback, AFontFromBytesThatAreNoFontIsRefusedByItsName) {
 
 class TextLayoutTest : public ::testing::Test {
  protected:
-  Font font{Font::defaultPath()};
+  Font font{::test::contentFont()};
   TextLayout layout;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_test_support.h"
+#include "tests/support/content_font.h"
 
 namespace engine {
 namespace {
@@ -64,7 +65,7 @@ class CanvasLayerTest : public ::testing::Test, protected ui::testing::UiWorld {
     } catch (const GlContextError& err) {
       FAIL() << "no GL ES context in this environment: " << err.what();
     }
-    renderer = std::make_unique<Renderer>(*context, RendererSettings{});
+    renderer = std::make_unique<Renderer>(*context, RendererSettings{.font = ::test::contentFont()});
     scene3d = std::make_unique<SceneRenderer>(*renderer);
     scene3d->addLayer(layer);
   }
@@ -203,7 +204,7 @@ TEST(CanvasLayerFonts, LabelsGetTheContentsDefaultFontUnlessTheyNameOneAndAlways
       "inline.json");
   SceneLoader::build(e, doc, e.activeScene(), nullptr);
   GlContext context(GlContextDef{.mode = ContextMode::Headless, .width = 180, .height = 320});
-  Renderer renderer(context, RendererSettings{});
+  Renderer renderer(context, RendererSettings{.font = ::test::contentFont()});
   CanvasLayer layer;
   RenderList list;
   layer.gather(e, list, renderer);
