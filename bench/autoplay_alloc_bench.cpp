@@ -34,6 +34,9 @@ void BM_AutoplayAllocations(benchmark::State& state) {
     std::ostream out(nullptr);  // the session's lines go nowhere: a growing text would allocate
     app::ScenarioOptions options;
     options.run.contentRoot = KA_CONTENT_DIR;
+    // The game still formats and writes its lines; the runner's sink (which masks variables in a
+    // copy of each line, as a window's console sink does not) lets them go.
+    options.printLevel = engine::LogLevel::Error;
     app::ScenarioSession session(options, out);
     commands.at("boot")(session, {});
     std::size_t before = 0, beforeAll = 0;

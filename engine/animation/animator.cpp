@@ -65,6 +65,10 @@ bool Animator::getBool(std::string_view name) const {
 }
 
 void Animator::rebind() {
+  // Room for the parameters a game sets in play (a role's turn sets three), so that the first
+  // set does not grow the list in play.
+  constexpr std::size_t kParametersAhead = 8;
+  params_.reserve(kParametersAhead);
   for (std::size_t i = 0; i < kHumanBoneCount; ++i) {
     BoneState& s = bones_[i];
     Transform* t = findDescendant(transform(), kHumanBoneNames[i]);

@@ -56,21 +56,30 @@ class Log {
   void warning(std::string_view text) { write(LogLevel::Warning, text); }
   void error(std::string_view text) { write(LogLevel::Error, text); }
 
-  // Formatted forms; the text is only built when a sink listens.
+  // Formatted forms; the text is only built when a sink listens, and then on the stack (a line
+  // longer than kInlineLine goes to the heap), so that logging in play allocates nothing.
   template <typename... Args>
   void infof(fmt::format_string<Args...> f, Args&&... args) {
-    if (!sinks_.empty()) info(fmt::format(f, std::forward<Args>(args)...));
+    if (!sinks_.empty()) writeFormatted(LogLevel::Info, f, std::forward<Args>(args)...);
   }
   template <typename... Args>
   void warningf(fmt::format_string<Args...> f, Args&&... args) {
-    if (!sinks_.empty()) warning(fmt::format(f, std::forward<Args>(args)...));
+    if (!sinks_.empty()) writeFormatted(LogLevel::Warning, f, std::forward<Args>(args)...);
   }
   template <typename... Args>
   void errorf(fmt::format_string<Args...> f, Args&&... args) {
-    if (!sinks_.empty()) error(fmt::format(f, std::forward<Args>(args)...));
+    if (!sinks_.empty()) writeFormatted(LogLevel::Error, f, std::forward<Args>(args)...);
   }
 
  private:
+  static constexpr std::size_t kInlineLine = 512;
+  template <typename... Args>
+  void writeFormatted(LogLevel level, fmt::format_string<Args...> f, Args&&... args) {
+    fmt::basic_memory_buffer<char, kInlineLine> line;
+    fmt::format_to(std::back_inserter(line), f, std::forward<Args>(args)...);
+    write(level, std::string_view(line.data(), line.size()));
+  }
+
   std::vector<LogSink*> sinks_;
 };
 

@@ -203,11 +203,26 @@ void GameManager_ZAP::roleGotHit(const std::string& roleName) {
     roles.erase(it);
     if (!roles.empty()) PlayEffect(AudioName::ROLE_EN);
     engine::Vec3 where = fallen ? fallen->position() : engine::Vec3{};
-    // Emit for a copy: a turning role must not change the list being walked.
-    std::vector<std::string> standing = roles;
-    for (const std::string& name : standing)
-      EventManager_ZAP::Instance().Emit(EventName::ROLE_TURN, ValueArray{name, where});
-    EventManager_ZAP::Instance().Emit(EventName::ROLE_DOWN, ValueArray{roleName});
+    // Emit for a copy: a turning role must not change the list being walked. The copy and the
+    // events' arguments are kept between hits, one set per hit in progress (a handler may bring
+    // another role down), so that a hit in play allocates nothing once warm.
+    if (hitDepth_ == static_cast<int>(hitScratch_.size())) hitScratch_.emplace_back();
+    HitScratch& scratch = hitScratch_[static_cast<std::size_t>(hitDepth_)];
+    ++hitDepth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{hitDepth_};
+    scratch.standing.assign(roles.begin(), roles.end());
+    for (const std::string& name : scratch.standing) {
+      scratch.args.clear();
+      scratch.args.emplace_back(name);
+      scratch.args.emplace_back(where);
+      EventManager_ZAP::Instance().Emit(EventName::ROLE_TURN, scratch.args);
+    }
+    scratch.args.clear();
+    scratch.args.emplace_back(roleName);
+    EventManager_ZAP::Instance().Emit(EventName::ROLE_DOWN, scratch.args);
   }
   gamePage->SetEnemyCount(static_cast<int>(roles.size()));
   if (roles.empty()) {

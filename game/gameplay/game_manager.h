@@ -130,6 +130,14 @@ class GameManager_ZAP : public engine::Component {
   engine::SceneObject* TakeEffect(const engine::Ref<engine::SceneObject>& templ,
                                   std::deque<engine::Ref<engine::SceneObject>>& pool);
 
+  struct HitScratch {
+    std::vector<std::string> standing;
+    ValueArray args;
+  };
+  std::deque<HitScratch> hitScratch_;  // by depth of hits in progress; a deque keeps them in place
+  int hitDepth_ = 0;
+  ValueArray shakeArgs_;
+
   // The level whose roles curLevelRoles was last filled with.
   engine::Ref<LevelManager> rolesFilledFor_;
   // By level index: activated since the scene was built, so played (or being played) once.

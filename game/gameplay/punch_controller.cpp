@@ -28,7 +28,7 @@ void GameManager_ZAP::PunchController() {
   // A touch that began on a button or a panel is the interface's for its whole life: aiming or
   // punching through it would knock down what stands behind the panel.
   if (auto* ui = engine().system<engine::ui::UiSystem>(); ui && ui->touchTakenByCanvas(touch.fingerId)) return;
-  engine().log().info("点击UI坐标：" + vectorText(touch.position));
+  engine().log().infof("点击UI坐标：{0}", VectorText{touch.position});
 
   if (uiCanvas && aimIcon) {
     engine::Vec2 local;
@@ -139,13 +139,14 @@ void GameManager_ZAP::HandleClick(SceneObject& clickedObject, Vec3 hitPos) {
     if (mainCamera) {
       // Filled in place: GCC 12 misreads a braced list of these variants as reading a string
       // that is never there.
-      ValueArray shake;
-      shake.reserve(2);
+      // Kept between punches: emitting it in play allocates nothing once warm.
+      ValueArray& shake = shakeArgs_;
+      shake.clear();
       shake.emplace_back(mainCamera->position());
       shake.emplace_back(mainCamera->rotation());
       EventManager_ZAP::Instance().Emit(EventName::CAMERA_SHAKE, shake);
     }
-    log.info("施加击退力: " + vectorText(force));
+    log.infof("施加击退力: {0}", VectorText{force});
     return;
   }
 

@@ -111,9 +111,9 @@ void Role::OnRoleTurn(const ValueArray& parameters) {
   float h = std::clamp(l.x, -1.0f, 1.0f);
   float v = std::clamp(l.y, -1.0f, 1.0f);
   engine::Log& log = engine().log();
-  log.info(object().name() + " 转向:");
-  log.infof("世界方向: {0}", vectorText(d));
-  log.infof("局部方向: {0}", vectorText(l));
+  log.infof("{0} 转向:", object().name());
+  log.infof("世界方向: {0}", VectorText{d});
+  log.infof("局部方向: {0}", VectorText{l});
   log.infof("水平(X): {0}, 垂直(Y): {1}", h, v);
   anim->setBool("blendSwitch", true);
   anim->setFloat("horizontal", h);
@@ -154,7 +154,7 @@ void RagdollCollisionForward::onCollisionEnter(const engine::Collision& collisio
 void RagdollCollisionForward::GiveForce(RagdollCollisionForward& otherForward, engine::Rigidbody& otherRb) {
   if (!otherForward.role || !role) return;
   otherForward.role->StopAllTweens();
-  engine().log().info("发生碰撞" + std::to_string(otherForward.colliderSeq) + "自己是" + std::to_string(colliderSeq));
+  engine().log().infof("发生碰撞{0}自己是{1}", otherForward.colliderSeq, colliderSeq);
   otherForward.role->EnableRagdoll(true);
   engine::Camera* cam = engine::Camera::main(engine());
   if (cam) {
