@@ -6,6 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -33,7 +37,7 @@ void sendAll(int fd, const std::string& data) {
   std::size_t sent = 0;
   while (sent < data.size()) {
     ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;  // the client went away
+    if (n <= 0) return;  // the client went away, or took nothing within the send time limit
     sent += static_cast<std::size_t>(n);
   }
 }
@@ -51,7 +55,8 @@ std::string relativePath(const std::string& path) {
 
 }  // namespace
 
-LocalHttpServer::LocalHttpServer(Handler handler) : handler_(std::move(handler)) {
+LocalHttpServer::LocalHttpServer(Handler handler, LocalServerLimits limits)
+    : handler_(std::move(handler)), limits_(limits) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   if (listenFd_ < 0) throw std::runtime_error(std::string("local server: no socket: ") + std::strerror(errno));
   sockaddr_in addr{};
@@ -66,18 +71,19 @@ LocalHttpServer::LocalHttpServer(Handler handler) : handler_(std::move(handler))
     throw std::runtime_error("local server: cannot listen on 127.0.0.1: " + why);
   }
   port_ = ntohs(addr.sin_port);
+  for (int i = 0; i < std::max(1, limits_.workers); ++i) workers_.emplace_back([this] { work(); });
   acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
 LocalHttpServer::~LocalHttpServer() {
-  stopping_ = true;
-  acceptor_.join();
-  std::vector<std::thread> connections;
   {
     std::lock_guard lock(mutex_);
-    connections.swap(connections_);
+    stopping_ = true;
   }
-  for (auto& t : connections) t.join();
+  wake_.notify_all();
+  acceptor_.join();
+  for (auto& t : workers_) t.join();
+  for (int fd : waiting_) ::close(fd);
   ::close(listenFd_);
 }
 
@@ -89,15 +95,44 @@ void LocalHttpServer::acceptLoop() {
     if (::poll(&p, 1, kPollMs) <= 0) continue;
     int fd = ::accept(listenFd_, nullptr, nullptr);
     if (fd < 0) continue;
-    std::lock_guard lock(mutex_);
-    connections_.emplace_back([this, fd] { serve(fd); });
+    {
+      std::lock_guard lock(mutex_);
+      if (waiting_.size() < limits_.waiting) {
+        waiting_.push_back(fd);
+        fd = -1;
+      }
+    }
+    if (fd >= 0) ::close(fd);  // the pool and its queue are full
+    else wake_.notify_one();
+  }
+}
+
+void LocalHttpServer::work() {
+  for (;;) {
+    int fd = -1;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (stopping_) return;
+      fd = waiting_.front();
+      waiting_.pop_front();
+    }
+    serve(fd);
   }
 }
 
 void LocalHttpServer::serve(int fd) {
+  auto limitMs = std::chrono::milliseconds(static_cast<long long>(limits_.requestSeconds * 1000));
+  timeval sendLimit{static_cast<time_t>(limitMs.count() / 1000), static_cast<suseconds_t>(limitMs.count() % 1000 * 1000)};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+  auto deadline = std::chrono::steady_clock::now() + limitMs;
   std::string request;
   char buf[2048];
   while (!stopping_ && request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequest) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);  // no request in time: the connection goes
+      return;
+    }
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, kPollMs) <= 0) continue;
     ssize_t n = ::recv(fd, buf, sizeof buf, 0);
