@@ -214,11 +214,12 @@ def levels():
                        role("Cy_51", [0.55, 0.8, 7.0], "ZuoZhanli", v(3)),
                        role("Di_51", [-1.1, 0, 6.3], "Diao", v(4))],
                   vault("Vault_1", 0.35, 6.35, 0.4) + vault("Vault_2", 0.5, 7.05, 0.8) + high_bar(-1.1, 6.3, 2.22))
-    # 52: two chair lifts at two heights: the front rider can reach the back one as they pass.
+    # 52: two chair lifts at two heights: the front rider can reach the back one as they pass, and
+    # either rider the one on the bank behind.
     L[52] = level(52, [ski_chair("Chair_1", -0.8, 5.4, 0.7, [1.6, 0, 0], 2.2, role("Eli_52", [0, 0, 0], "KouJiao", v(5))),
                        ski_chair("Chair_2", 0.8, 6.2, 1.2, [-1.6, 0, 0], 3.1, role("Flo_52", [0, 0, 0], "KouJiao", v(1))),
-                       role("Gil_52", [0.3, 1.9, 7.4], "Tiaoxin", v(3))],
-                  [snow_bank("Bank", 0.3, 7.4, 1.9, 1.6, 0.8)])
+                       role("Gil_52", [-0.35, 1.0, 7.3], "Tiaoxin", v(3))],
+                  [snow_bank("Bank", -0.35, 7.3, 1.0, 1.2, 0.8)])
     L[52]["components"][0]["roles"] = ["Chair_1/Eli_52", "Chair_2/Flo_52", "Gil_52"]
     # 53: low gravity: a sled runs under two gantries; from its deck a drift reaches the far one.
     L[53] = level(53, [sled("Sled", -1.0, 5.5, [2.0, 0, 0], 2.6, role("Hoa_53", [0, 0, 0], "Idle", v(2))),
