@@ -195,7 +195,8 @@ struct LevelLab {
   }
 
   std::string stage() {
-    // The stage is named by its sky's picture ("sky_park").
+    // The stage is named by its floor's picture ("floor_park"): every stage has a floor, not
+    // every one a sky.
     std::string found = "?";
     auto walk = [&](auto&& self, engine::Transform& t) -> void {
       for (auto& c : t.object().components()) {
@@ -204,7 +205,7 @@ struct LevelLab {
         engine::FieldPrinter printer;
         type->print(*c, printer);
         for (auto& [name, value] : printer.lines)
-          if (name == "texture" && value.starts_with("sky_") && found == "?") found = value.substr(4);
+          if (name == "texture" && value.starts_with("floor_") && found == "?") found = value.substr(6);
       }
       for (engine::Transform* child : t.children()) self(self, *child);
     };
