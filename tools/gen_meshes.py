@@ -508,24 +508,23 @@ def floor_textures():
         k = 0.72 if edge else 1 + grain
         return tuple(c * k for c in base)
 
-    def paving(x, y):
-        edge = x % 32 in (0, 1) or y % 32 in (0, 1)
-        tile = ((x // 32) + (y // 32)) % 2
-        base = (0.80, 0.78, 0.74) if tile else (0.72, 0.70, 0.68)
-        k = 0.78 if edge else 1 + noise(x // 3, y // 3, 3) * 0.05
+    def tiled(x, y, light, dark, grout, grout_shade, grain, seed, amount):
+        # Squares of two colours a quarter of the texture wide, grout along the given rows.
+        edge = x % 32 in grout or y % 32 in grout
+        base = light if ((x // 32) + (y // 32)) % 2 else dark
+        k = grout_shade if edge else 1 + noise(x // grain, y // grain, seed) * amount
         return tuple(c * k for c in base)
+
+    def paving(x, y):
+        return tiled(x, y, (0.80, 0.78, 0.74), (0.72, 0.70, 0.68), (0, 1), 0.78, 3, 3, 0.05)
 
     def sand(x, y):
         ripple = 0.04 * math.sin(y * 0.2 + 2 * math.sin(x * 0.05))
         return tuple(c * (1 + ripple) - 0.02 + noise(x, y, 4) * 0.05 for c in COLOURS["sand"])
 
     def checker(x, y):
-        # Kitchen tiles: cream and terracotta squares, grouted.
-        edge = x % 32 in (0, 31) or y % 32 in (0, 31)
-        tile = ((x // 32) + (y // 32)) % 2
-        base = (0.96, 0.92, 0.84) if tile else (0.84, 0.52, 0.40)
-        k = 0.8 if edge else 1 + noise(x // 4, y // 4, 5) * 0.04
-        return tuple(c * k for c in base)
+        # Kitchen tiles: cream and terracotta squares.
+        return tiled(x, y, (0.96, 0.92, 0.84), (0.84, 0.52, 0.40), (0, 31), 0.8, 4, 5, 0.04)
 
     def dirt(x, y):
         # Trodden earth with gravel and two tyre tracks running away from the camera.
