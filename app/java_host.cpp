@@ -37,6 +37,8 @@ std::function<std::unique_ptr<engine::Host>(engine::Engine&)> startJavaHost(cons
   };
 }
 
+void endJavaHost() { engine::endJavaVm(); }
+
 #else
 
 bool javaHostBuilt() { return false; }
@@ -45,6 +47,8 @@ std::string builtJavaClasses() { return {}; }
 std::function<std::unique_ptr<engine::Host>(engine::Engine&)> startJavaHost(const JavaHostOptions&) {
   throw engine::HostError("this build has no JNI host: no JDK was found when it was configured");
 }
+
+void endJavaHost() {}
 
 #endif
 

@@ -26,5 +26,8 @@ std::string builtJavaClasses();
 // answers a maker of hosts on it (each logging the calls it made). Throws HostError (no JNI in
 // this build, no VM, no class).
 std::function<std::unique_ptr<engine::Host>(engine::Engine&)> startJavaHost(const JavaHostOptions& options);
+// Ends the VM startJavaHost made, once the run on it is over and before the program returns
+// from main (engine::endJavaVm); nothing when there is none.
+void endJavaHost();
 
 }  // namespace app

@@ -112,18 +112,24 @@ int main(int argc, char** argv) {
     options.run.host = game::RunHost::Given;
   }
 
-  if (fullScenario) options.language = app::ScenarioLanguage::Full;
-  if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
-  if (!replay.empty() && !fullScenario) options.language = app::ScenarioLanguage::RecordOnly;
-  if (!replay.empty() && headless) return app::runScenario(replay, options, std::cout);
-  options.printLevel = logLevel == "info" ? engine::LogLevel::Info
-                       : logLevel == "error" ? engine::LogLevel::Error
-                                             : engine::LogLevel::Warning;
-  if (!replay.empty()) return app::runReplayWindow(replay, options, std::cout);
-  if (headless) return app::runHeadlessGame(options, playSeconds, std::cout);
-  app::DesktopPlayOptions play;
-  play.game = options;
-  if (secondsOption->count() > 0) play.seconds = playSeconds;
-  if (!shots.empty()) play.shotsFolder = shots;
-  return app::playOnDesktop(play, std::cout);
+  auto play = [&]() -> int {
+    if (fullScenario) options.language = app::ScenarioLanguage::Full;
+    if (!scenario.empty()) return app::runScenario(scenario, options, std::cout);
+    if (!replay.empty() && !fullScenario) options.language = app::ScenarioLanguage::RecordOnly;
+    if (!replay.empty() && headless) return app::runScenario(replay, options, std::cout);
+    options.printLevel = logLevel == "info" ? engine::LogLevel::Info
+                         : logLevel == "error" ? engine::LogLevel::Error
+                                               : engine::LogLevel::Warning;
+    if (!replay.empty()) return app::runReplayWindow(replay, options, std::cout);
+    if (headless) return app::runHeadlessGame(options, playSeconds, std::cout);
+    app::DesktopPlayOptions desktop;
+    desktop.game = options;
+    if (secondsOption->count() > 0) desktop.seconds = playSeconds;
+    if (!shots.empty()) desktop.shotsFolder = shots;
+    return app::playOnDesktop(desktop, std::cout);
+  };
+  const int code = play();
+  // The run on the VM is over: the VM ends before the program's statics do.
+  if (hostKind == "jni") app::endJavaHost();
+  return code;
 }

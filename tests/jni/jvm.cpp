@@ -157,5 +157,8 @@ void JvmTest::TearDown() {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new jnitest::JvmEnvironment);
-  return RUN_ALL_TESTS();
+  const int rc = RUN_ALL_TESTS();
+  // Before the statics go (the VM's output text among them): the VM's threads end first.
+  engine::endJavaVm();
+  return rc;
 }

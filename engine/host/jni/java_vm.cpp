@@ -27,14 +27,17 @@ struct Jvm {
   CreatedFn created = nullptr;
   std::function<void(std::string_view)> output;
   bool createdOnce = false;
+  bool ended = false;
   std::atomic<void (*)()> startAborted{nullptr};
   std::atomic<bool> starting{false};
 };
 
 std::mutex jvmLock;
 
+// Never destroyed: the VM's threads print through it (vmPrint) for as long as they run, which
+// without endJavaVm is until the process is gone, past the end of every static object.
 Jvm& jvm() {
-  static Jvm j;
+  static Jvm& j = *new Jvm;
   return j;
 }
 
@@ -142,13 +145,24 @@ JavaVM& createJavaVm(const JavaVmOptions& options) {
   return *vm;
 }
 
+void endJavaVm() {
+  std::lock_guard lock(jvmLock);
+  Jvm& j = jvm();
+  if (!j.library || j.ended) return;
+  JavaVM* vm = nullptr;
+  jsize count = 0;
+  if (j.created(&vm, 1, &count) != JNI_OK || count == 0) return;
+  j.ended = true;
+  vm->DestroyJavaVM();
+}
+
 JavaVM* existingJavaVm() {
   std::lock_guard lock(jvmLock);
   Jvm& j = jvm();
   if (!j.library) return nullptr;
   JavaVM* vm = nullptr;
   jsize count = 0;
-  if (j.created(&vm, 1, &count) != JNI_OK || count == 0) return nullptr;
+  if (j.ended || j.created(&vm, 1, &count) != JNI_OK || count == 0) return nullptr;
   return vm;
 }
 

@@ -25,12 +25,20 @@ struct JavaVmOptions {
   void (*startAborted)() = nullptr;
 };
 
-// libjvm is loaded when first needed: from $JAVA_HOME when set, else the one found at build time.
+// libjvm is loaded when first needed: from $JAVA_HOME when set, else the system's Java found
+// where the program runs (java_vm.cpp).
 // Throws HostError when it cannot be loaded, when the VM refuses the options, or when this
 // process has created a VM already.
 JavaVM& createJavaVm(const JavaVmOptions& options);
 
-// The VM of this process, or none.
+// The VM of this process, or none (also once it has ended).
 JavaVM* existingJavaVm();
+
+// Ends this process's VM, when every host on it is gone and before the process ends (main's
+// return): waits for Java's non-daemon threads, stops the VM's own. Left running, the VM's
+// threads go on while the process's static objects (ours, the C++ library's, libjvm's) are
+// destroyed, and a VM thread meeting one that is gone aborts the exit (a double free, on arm64).
+// Nothing of the VM may be used after; a VM cannot be made again in the process.
+void endJavaVm();
 
 }  // namespace engine
