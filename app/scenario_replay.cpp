@@ -1,6 +1,7 @@
 // The commands a session record is written in (see session_record.h):
 //   record VERSION CONTENT   the game version and content digest the record was made with; a
 //                            difference is said in one warning line and the run plays on
+//   market CN|EN             before boot: the ad manager's market, as --market set it
 //   resize W H               the screen is W x H pixels from now on (the window was resized)
 //   post METHOD [ARG]        a host callback as the host sends it: delivered at the start of the
 //                            next frame (callback delivers at once)
@@ -16,6 +17,7 @@
 #include "app/state_digest.h"
 #include "engine/host/host_bridge.h"
 #include "engine/math/parse_number.h"
+#include "engine/scene/field_overrides.h"
 
 namespace app {
 
@@ -52,8 +54,8 @@ struct ContentDigestOnce {
 };
 
 // What SessionRecorder writes. A command added to records goes here too.
-constexpr std::string_view kRecordCommands[] = {"record", "seed", "resize", "prefs", "host",
-                                                "boot",   "load-scene", "post", "step", "digest"};
+constexpr std::string_view kRecordCommands[] = {"record", "seed",       "resize", "prefs", "host",  "market",
+                                                "boot",   "load-scene", "post",   "step",  "digest"};
 }  // namespace
 
 bool isRecordCommand(std::string_view name) {
@@ -79,6 +81,16 @@ void addReplayCommands(CommandTable& t) {
     if (a[0] != version || a[1] != content)
       s.engine().log().warning("this record was made by game " + a[0] + " on content " + a[1] + "; this is game " +
                                version + " on content " + content + ", so it may play differently");
+  };
+  t["market"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
+    expectArgs(a, 1, 1, "market CN|EN");
+    if (a[0] != "CN" && a[0] != "EN") throw ScenarioError("a market is CN or EN, not " + a[0]);
+    if (s.booted()) throw ScenarioError("market sets the ad manager as its scene loads: put it before boot");
+    try {
+      engine::FieldOverrides::of(s.engine()).set(s.engine(), "ADManager", "Locale_area", a[0]);
+    } catch (const engine::FieldOverrideError& e) {
+      throw ScenarioError(e.what());
+    }
   };
   t["resize"] = [](ScenarioSession& s, const std::vector<std::string>& a) {
     expectArgs(a, 2, 2, "resize W H");

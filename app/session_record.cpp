@@ -83,6 +83,8 @@ SessionRecorder::SessionRecorder(fs::path file, const SessionStart& start) : fil
   }
   if (start.adType) writeLine(fmt::format("host ggtype {}", *start.adType));
   if (start.language) writeLine(fmt::format("host language {}", *start.language));
+  if (start.market) writeLine("market " + scenarioArgument(*start.market));
+  if (start.videoAnswer) writeLine("# videos were answered: " + *start.videoAnswer + " (the answers follow as posts)");
   // A session opened on another scene (--scene) plays back from that scene.
   writeLine(start.firstScene == "Boot" ? std::string("boot") : "load-scene " + start.firstScene);
   out_.flush();

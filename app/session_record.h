@@ -1,6 +1,6 @@
 #pragma once
 // A window session written down as a scenario file, one command a line, as it is played: the
-// seed, the preferences and host answers the game started from, then per frame its time step, its
+// seed, the preferences, market and host answers the game started from, then per frame its time step, its
 // first touch and the host callbacks delivered in it. `knockabout --headless --replay RECORD`
 // plays it back exactly and prints the digest that the window wrote at its end. Each frame's lines
 // reach the file at once, so a record of a session that crashed plays up to its last frame.
@@ -18,13 +18,18 @@
 namespace app {
 
 struct SessionStart {
-  std::string gameVersion;
-  std::string contentDigest;
+  std::string gameVersion{};
+  std::string contentDigest{};
   std::uint32_t seed = 0;
   int screenWidth = 0, screenHeight = 0;
-  std::map<std::string, std::int32_t> prefs;  // what the store held before boot
+  std::map<std::string, std::int32_t> prefs{};  // what the store held before boot
   // The host's answers to its two queries, when the window's host answers from settings.
-  std::optional<std::int32_t> adType, language;
+  std::optional<std::int32_t> adType{}, language{};
+  // The ad manager's market when the command line set it (--market): CN or EN.
+  std::optional<std::string> market{};
+  // How the window's host answered rewarded videos ("complete after 3 s"): its answers are in
+  // the record as the callbacks they posted, so this is written for the reader only.
+  std::optional<std::string> videoAnswer{};
   std::string firstScene = "Boot";  // the built-in scene the session opened first
 };
 

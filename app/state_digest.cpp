@@ -9,11 +9,13 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/host/host_bridge.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/engine.h"
 #include "game/core/data_manager.h"
 #include "game/data/local_data_manager.h"
+#include "game/platform/host_methods.h"
 #include "game/ui/game_page.h"
 #include "game/ui/level_page.h"
 #include "game/ui/result_panel.h"
@@ -74,6 +76,23 @@ std::string stateDigestText(engine::Engine& engine) {
   text += "sounds";
   for (const std::string& s : sounds) text += " " + s;
   text += "\n";
+
+  // What the game asked of its host, and of that the ads it had shown: a session played in
+  // another market or with other answers asks differently.
+  if (engine::HostBridge* bridge = engine::HostBridge::find(engine)) {
+    const engine::HostCallTally& calls = bridge->callTally();
+    text += fmt::format("host calls {} {:016x}\n", calls.count, calls.hash);
+    text += "ads shown";
+    for (const char* method :
+         {game::HostMethod::showBanner, game::HostMethod::showInsert, game::HostMethod::showInsertId,
+          game::HostMethod::showInsertIdIndex, game::HostMethod::showInsertSzie, game::HostMethod::FullScreenVideo,
+          game::HostMethod::showVideo, game::HostMethod::showNative, game::HostMethod::showNativeImage_self,
+          game::HostMethod::showNativeImage_selfId}) {
+      auto it = calls.byMethod.find(std::string_view(method));
+      if (it != calls.byMethod.end()) text += fmt::format(" {}={}", method, it->second);
+    }
+    text += "\n";
+  }
   return text;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A short hash of what a player could see of a running game: the level reached, the roles still
 // standing, where every rigid body is (rounded to 1 mm and 0.1 degree, so that the hash speaks of
-// the game and not of the last bits of a float), the screens shown and the sounds playing. Two
+// the game and not of the last bits of a float), the screens shown, the sounds playing, the calls
+// made of the host (a count and a hash of them with their arguments) and the ads shown by kind. Two
 // runs that print the same digest played the same session.
 #include <string>
 

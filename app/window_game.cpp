@@ -114,7 +114,11 @@ void WindowGame::startRecord(std::uint32_t seed) {
   if (engine::DesktopHost* h = host()) {
     start.adType = h->settings().adType;
     start.language = h->settings().language;
+    start.videoAnswer = engine::videoOutcomeName(h->settings().video) + std::string(" after ") +
+                        exactNumber(h->settings().videoSeconds) + " s";
   }
+  for (const game::SceneFieldOverride& o : options_.run.fieldOverrides)
+    if (o.type == "ADManager" && o.field == "Locale_area") start.market = o.value;
   std::filesystem::path file = newSessionRecordFile(*options_.recordsFolder, options_.recordsKept);
   recorder_ = std::make_unique<SessionRecorder>(file, start);
   engine::HostBridge::require(engine()).setDeliveryObserver(

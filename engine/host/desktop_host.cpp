@@ -28,6 +28,15 @@ bool parseVideoOutcome(std::string_view text, VideoOutcome& out) {
   return true;
 }
 
+const char* videoOutcomeName(VideoOutcome outcome) {
+  switch (outcome) {
+    case VideoOutcome::Complete: return "complete";
+    case VideoOutcome::Failed: return "failed";
+    case VideoOutcome::Close: return "close";
+  }
+  return "complete";
+}
+
 std::int32_t desktopAnswer(const DesktopHostSettings& settings, DesktopQuery query) {
   switch (query) {
     case DesktopQuery::AdType: return settings.adType;

@@ -126,5 +126,6 @@ class DesktopHost final : public Host {
 
 // "complete", "failed", "close"; false for anything else.
 bool parseVideoOutcome(std::string_view text, VideoOutcome& out);
+const char* videoOutcomeName(VideoOutcome outcome);
 
 }  // namespace engine

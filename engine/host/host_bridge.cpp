@@ -29,12 +29,52 @@ Host& HostBridge::hostOrThrow(std::string_view method) {
   return *host_;
 }
 
+namespace {
+void fnv(std::uint64_t& hash, const void* data, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    hash ^= p[i];
+    hash *= 1099511628211ull;
+  }
+}
+void fnvText(std::uint64_t& hash, std::string_view text) {
+  fnv(hash, text.data(), text.size());
+  fnv(hash, "", 1);  // a separator, so that "ab","c" and "a","bc" differ
+}
+}  // namespace
+
+void HostBridge::count(std::string_view className, std::string_view method, std::initializer_list<HostArg> args) {
+  ++tally_.count;
+  fnvText(tally_.hash, className);
+  fnvText(tally_.hash, method);
+  for (const HostArg& a : args) {
+    if (a.isString()) {
+      fnvText(tally_.hash, "s");
+      fnvText(tally_.hash, a.str());
+    } else if (a.isInt()) {
+      std::int32_t v = a.i32();
+      fnvText(tally_.hash, "i");
+      fnv(tally_.hash, &v, sizeof v);
+    } else {
+      fnvText(tally_.hash, a.boolean() ? "t" : "f");
+    }
+  }
+  auto it = tally_.byMethod.find(method);
+  if (it == tally_.byMethod.end()) it = tally_.byMethod.emplace(std::string(method), 0).first;
+  ++it->second;
+}
+
 void HostBridge::callStatic(std::string_view className, std::string_view method, std::initializer_list<HostArg> args) {
   Host& h = hostOrThrow(method);
+  count(className, method, args);
   h.callStatic(HostCall{std::string(className), std::string(method), std::vector<HostArg>(args)});
 }
 
-std::int32_t HostBridge::callActivityInt(std::string_view method) { return hostOrThrow(method).callActivityInt(method); }
+std::int32_t HostBridge::callActivityInt(std::string_view method) {
+  Host& h = hostOrThrow(method);
+  count("activity", method, {});
+  return h.callActivityInt(method);
+}
 
 void HostBridge::post(std::string method, std::optional<std::string> arg) {
   std::lock_guard lock(queueLock_);

@@ -2,7 +2,9 @@
 // The host bridge of a run: the game's calls go out through it to the installed host, and the
 // host's callbacks come back through it, by method name, to the active scene object whose name
 // the game gives (its components' registered operations).
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +16,14 @@
 #include "engine/scene/engine.h"
 
 namespace engine {
+
+// What the game has asked of its host so far, the same whichever host answered it: the number of
+// calls, a hash of each call's class, method and arguments in order, and the calls by method.
+struct HostCallTally {
+  std::uint64_t count = 0;
+  std::uint64_t hash = 14695981039346656037ull;
+  std::map<std::string, std::uint64_t, std::less<>> byMethod;
+};
 
 class HostBridge final : public EngineSystem, public HostCallbacks {
  public:
@@ -40,6 +50,8 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
   // ---- game to host; both raise HostError when the host cannot take the call ----
   void callStatic(std::string_view className, std::string_view method, std::initializer_list<HostArg> args = {});
   std::int32_t callActivityInt(std::string_view method);
+  // Every call the host took (one that raises for want of a host is not counted).
+  const HostCallTally& callTally() const { return tally_; }
 
   // ---- host to game ----
   // Safe from any thread: a host's SDK may answer from threads of its own.
@@ -61,6 +73,7 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
     std::optional<std::string> arg;
   };
   Host& hostOrThrow(std::string_view method);
+  void count(std::string_view className, std::string_view method, std::initializer_list<HostArg> args);
 
   Engine& engine_;
   std::unique_ptr<Host> host_;
@@ -70,6 +83,7 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
   std::vector<Pending> queue_;
   std::vector<Pending> draining_;
   DeliveryObserver observer_;
+  HostCallTally tally_;
 };
 
 }  // namespace engine

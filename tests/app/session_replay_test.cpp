@@ -250,6 +250,45 @@ INSTANTIATE_TEST_SUITE_P(FramePacing, SessionReplayTest, ::testing::Values(1.0 /
                            return std::to_string(static_cast<int>(1 / p.param + 0.5)) + "FramesASecond";
                          });
 
+// A record keeps the run's market; the digest covers the host calls, so a replay in the other
+// market (overseas: an interstitial a minute) cannot pass for the session.
+TEST(SessionRecordTest, TheMarketIsKeptAndTheDigestTellsTheMarketsApart) {
+  fs::path dir = fs::temp_directory_path() / ("ka-record-market-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  SessionStart start;
+  start.gameVersion = gameVersion();
+  start.contentDigest = contentDigest(KA_CONTENT_DIR);
+  start.seed = 3;
+  start.screenWidth = 540;
+  start.screenHeight = 960;
+  start.adType = 2;
+  start.market = "CN";
+  start.videoAnswer = "complete after 3 s";
+  fs::path file = dir / "cn.scn";
+  {
+    SessionRecorder recorder(file, start);
+    for (int i = 0; i < 280; ++i) recorder.frame(0.25, 540, 960, {}, std::nullopt);  // 70 s
+    recorder.finish("0000000000000000");
+  }
+  std::string text = readFile(file);
+  ASSERT_NE(text.find("\nmarket CN\n"), std::string::npos) << text.substr(0, 600);
+  EXPECT_LT(text.find("\nmarket CN\n"), text.find("\nboot\n")) << "the market is set before the scenes load";
+  EXPECT_NE(text.find("# videos were answered: complete after 3 s"), std::string::npos);
+
+  int code = -1;
+  std::string domestic = playHeadless(file, code);
+  EXPECT_EQ(code, 0) << domestic;
+  std::string withoutMarket = text;
+  withoutMarket.erase(withoutMarket.find("market CN\n"), 10);
+  std::ofstream(dir / "en.scn") << withoutMarket;
+  std::string overseas = playHeadless(dir / "en.scn", code);
+  EXPECT_EQ(code, 0) << overseas;
+  EXPECT_EQ(domestic.find("[H] showInsert()"), std::string::npos) << "no timed interstitial in domestic mode";
+  EXPECT_NE(overseas.find("[H] showInsert()"), std::string::npos);
+  EXPECT_NE(digestIn(domestic), digestIn(overseas));
+  fs::remove_all(dir);
+}
+
 // A record cut at any line still plays up to that line; a record of another game says so once.
 TEST(SessionRecordTest, ARecordCutShortPlaysUpToWhereItStopsAndAForeignOneWarnsOnce) {
   fs::path dir = fs::temp_directory_path() / ("ka-record-cut-" + std::to_string(::getpid()));
