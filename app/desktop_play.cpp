@@ -27,6 +27,8 @@ int playOnDesktop(const DesktopPlayOptions& options, std::ostream& out) {
   if (displayAvailable(why)) {
     WindowGameOptions w;
     w.run = options.game.run;
+    w.screenShape = options.game.screenShape;
+    if (options.game.screenShape.phoneShapes) w.windowSize = {options.game.run.screenWidth, options.game.run.screenHeight};
     w.quitAfterSeconds = options.seconds.value_or(0);
     w.screenshotOnQuit = options.game.screenshot;
     w.recordsFolder = engine::userDataDir() / "records";

@@ -16,6 +16,7 @@ GameView::GameView(engine::GlContext& context, const engine::FontData& font, eng
   scene_.addLayer(particles_);
   scene_.addLayer(canvas_);
   scene_.addLayer(overlay_);
+  scene_.addLayer(cutout_);
 }
 
 void GameView::render(engine::Engine& engine) { scene_.render(engine); }

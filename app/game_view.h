@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/cutout_overlay.h"
 #include "app/host_overlay.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_renderer.h"
@@ -41,6 +42,7 @@ class GameView {
   engine::ParticleLayer particles_;
   engine::CanvasLayer canvas_;
   HostOverlay overlay_;
+  CutoutOverlay cutout_;
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/beside_executable.h"
+#include "app/screen_shapes.h"
 #include "app/command_line_checks.h"
 #include "app/desktop_host_options.h"
 #include "app/desktop_play.h"
@@ -60,6 +61,13 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"desktop", "jni"}));
   cli.add_option("--class-path", java.classPath, "with --host jni: where the Java host classes are (the build's java/classes)");
   cli.add_option("--jvm-option", java.vmOptions, "with --host jni: an option for the JVM, like -Dhost.ggtype=0 (repeatable)");
+  std::string device, safeArea;
+  std::string devices;
+  for (const app::DeviceProfile& p : app::deviceProfiles()) devices += (devices.empty() ? "" : ", ") + p.name;
+  cli.add_option("--device", device, "play on the screen of a phone or tablet: " + devices +
+                                          " (its size, cut-out and gesture bar; the screen takes its shape)");
+  cli.add_option("--safe-area", safeArea,
+                 "TOP,BOTTOM: pixels of the screen a cut-out and a gesture bar take (the interface keeps clear)");
   std::string solver = "engine";
   cli.add_option("--solver", solver, "who solves the physics: engine (its own passes) or bullet (Bullet's stock solver); the same numbers")
       ->check(CLI::IsMember({"engine", "bullet"}));
@@ -91,6 +99,28 @@ int main(int argc, char** argv) {
     std::cerr << "--screen expects WxH in whole pixels from 1 to " << app::kMostScreenSide << ", like 1080x1920, not "
               << screen << "\n";
     return 2;
+  }
+  if (!device.empty()) {
+    const app::DeviceProfile* profile = app::findDeviceProfile(device);
+    if (!profile) {
+      std::cerr << "--device: no device named " << device << " (there are " << devices << ")\n";
+      return 2;
+    }
+    options.run.screenWidth = profile->width;
+    options.run.screenHeight = profile->height;
+    options.screenShape.phoneShapes = true;
+    options.screenShape.safeArea = {static_cast<float>(profile->cutoutTop) / profile->height,
+                                    static_cast<float>(profile->gestureBarBottom) / profile->height};
+  }
+  if (!safeArea.empty()) {
+    auto insets = app::parseSafeArea(safeArea, options.run.screenHeight);
+    if (!insets) {
+      std::cerr << "--safe-area expects TOP,BOTTOM in whole pixels of the " << options.run.screenHeight
+                << "-pixel screen, together at most half of it, like 40,20, not " << safeArea << "\n";
+      return 2;
+    }
+    options.screenShape.safeArea = *insets;
+    options.screenShape.phoneShapes = true;
   }
   if (!prefsFile.empty()) options.run.prefsFile = prefsFile;
   if (!audioCapture.empty()) options.run.audioCapture = audioCapture;

@@ -14,6 +14,7 @@
 #include "app/scenario_quoting.h"
 #include "engine/log/log.h"
 #include "app/play_tally.h"
+#include "app/screen_shapes.h"
 #include "engine/scene/engine.h"
 #include "game/game_run.h"
 
@@ -36,6 +37,8 @@ struct ScenarioOptions {
   // Log lines below this level are not printed; above Info the "[D]" and "[H]" lines are left
   // out too (a quiet play). The scenario runner prints everything.
   engine::LogLevel printLevel = engine::LogLevel::Info;
+  // A phone's screen (--device, --safe-area): the shapes it takes, its cut-out and gesture bar.
+  ScreenShapeOptions screenShape{};
 };
 
 // Values that later lines write as "{NAME}"; the output shows them as "{NAME}" again, so that

@@ -8,6 +8,7 @@
 #include "engine/prefs/plain_file.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/fields.h"
+#include "engine/scene/screen_orientation.h"
 #include "game/core/event_manager.h"
 #include "engine/math/parse_number.h"
 
@@ -127,6 +128,7 @@ ScenarioSession::ScenarioSession(ScenarioOptions options, std::ostream& out)
   run.logSinks.push_back(sink_.get());
   run.lockstepContent = true;
   run_ = std::make_unique<game::GameRun>(std::move(run));
+  options_.screenShape.applyTo(run_->engine().statics<engine::ScreenSettings>());
   // The recording host prints each call it takes the moment it takes it.
   if (engine::RecordingHost* host = run_->recordingHost(); host && !quiet())
     host->sink = [o = &out_, v = &variables_](const std::string& line) { *o << "[H] " << v->mask(line) << '\n'; };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <random>
+#include <tuple>
 
 #include "app/screenshot_folder.h"
 #include "app/state_digest.h"
@@ -78,6 +79,7 @@ WindowGame::WindowGame(engine::GlContext& context, const WindowGameOptions& opti
   run.logSinks.push_back(&console_);
   run.speakers = options_.sound;
   run_ = std::make_unique<game::GameRun>(std::move(run));
+  options_.screenShape.applyTo(engine().statics<engine::ScreenSettings>());
   view_ = std::make_unique<GameView>(context_, engine::ui::FontAsset::contentDefault(engine()), &engine().log());
   engine().log().info(context_.description());
   layoutScreen();
@@ -150,7 +152,8 @@ std::optional<std::filesystem::path> WindowGame::saveRecordCopy() {
 void WindowGame::layoutScreen() {
   int w = 0, h = 0;
   context_.drawableSize(w, h);
-  engine::PixelRect vp = engine::screenArea(w, h, engine().statics<engine::ScreenSettings>().orientation);
+  const engine::ScreenSettings& shape = engine().statics<engine::ScreenSettings>();
+  engine::PixelRect vp = engine::screenArea(w, h, shape.orientation, shape.portrait);
   if (vp.width > 0 && vp.height > 0) {
     engine().input().screenWidth = vp.width;
     engine().input().screenHeight = vp.height;
@@ -165,7 +168,8 @@ bool WindowGame::toScreen(float x, float y, engine::Vec2& screen) const {
   // Points to drawable pixels (they differ on high-DPI screens), then into the game's area.
   float px = x * static_cast<float>(dw) / ww;
   float pyUp = dh - y * static_cast<float>(dh) / wh;
-  engine::PixelRect vp = engine::screenArea(dw, dh, run_->engine().statics<engine::ScreenSettings>().orientation);
+  const engine::ScreenSettings& shape = run_->engine().statics<engine::ScreenSettings>();
+  engine::PixelRect vp = engine::screenArea(dw, dh, shape.orientation, shape.portrait);
   float sx = px - vp.x, sy = pyUp - vp.y;
   bool inside = sx >= 0 && sy >= 0 && sx <= vp.width && sy <= vp.height;
   screen = {std::clamp(sx, 0.0f, static_cast<float>(vp.width)), std::clamp(sy, 0.0f, static_cast<float>(vp.height))};
@@ -384,7 +388,9 @@ int WindowGame::run() {
 }
 
 int runWindowGame(const WindowGameOptions& options) {
-  engine::GlContext context(engine::GlContextDef{.mode = engine::ContextMode::Window});
+  engine::GlContextDef def{.mode = engine::ContextMode::Window};
+  if (options.windowSize) std::tie(def.width, def.height) = *options.windowSize;
+  engine::GlContext context(def);
   if (context.headless()) throw engine::GlContextError("the window would be hidden: " + context.description());
   WindowGame game(context, options);
   game.boot();

@@ -15,6 +15,7 @@
 
 #include "app/game_view.h"
 #include "app/play_tally.h"
+#include "app/screen_shapes.h"
 #include "app/session_record.h"
 #include "app/touch_tracker.h"
 #include "engine/host/desktop_host.h"
@@ -45,6 +46,9 @@ struct WindowGameOptions {
   std::optional<std::uint32_t> seed;  // the shared random's seed; one from the system's entropy without
   // The console shows log lines from this level up, and a closing summary.
   engine::LogLevel printLevel = engine::LogLevel::Info;
+  // A phone's screen (--device, --safe-area), and the window's size for it (540 x 960 without).
+  ScreenShapeOptions screenShape{};
+  std::optional<std::pair<int, int>> windowSize{};
   // Seconds of real time, for frame times (tests give their own); SDL's counter without.
   std::function<double()> clock{};
 };

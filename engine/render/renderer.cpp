@@ -51,7 +51,7 @@ bool Renderer::hasMesh(MeshId id) const { return meshes_->contains(id); }
 void Renderer::beginFrame(Color clear) {
   int w = 0, h = 0;
   context_.drawableSize(w, h);
-  viewport_ = screenArea(w, h, orientation_);
+  viewport_ = screenArea(w, h, orientation_, portrait_);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, w, h);
   glDepthMask(GL_TRUE);
@@ -80,7 +80,7 @@ void Renderer::render(const RenderList& list) {
   stats_ = {};
   int w = 0, h = 0;
   context_.drawableSize(w, h);
-  viewport_ = screenArea(w, h, orientation_);
+  viewport_ = screenArea(w, h, orientation_, portrait_);
   if (viewport_.width <= 0 || viewport_.height <= 0) {
     beginFrame(list.clearColor);
     return;

@@ -64,6 +64,7 @@ class Renderer {
   PixelRect viewport() const { return viewport_; }
   // The orientation the next frames are drawn for (where the game's area lies in the window).
   void setOrientation(ScreenOrientation orientation) { orientation_ = orientation; }
+  void setPortraitAspects(PortraitAspects aspects) { portrait_ = aspects; }
 
   // Size of laid-out text in canvas units, the same layout that drawText uses (with the same
   // font and fallback as its style names).
@@ -98,6 +99,7 @@ class Renderer {
   RenderStats stats_;
   PixelRect viewport_;
   ScreenOrientation orientation_ = ScreenOrientation::Portrait;
+  PortraitAspects portrait_;
   int frame_ = 0;
 };
 

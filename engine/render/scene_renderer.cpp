@@ -74,6 +74,7 @@ RenderStats SceneRenderer::stats() const { return renderer_.stats(); }
 void SceneRenderer::render(Engine& engine) {
   gather(engine);
   renderer_.setOrientation(engine.statics<ScreenSettings>().orientation);
+  renderer_.setPortraitAspects(engine.statics<ScreenSettings>().portrait);
   renderer_.render(list_);
 }
 

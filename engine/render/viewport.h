@@ -14,8 +14,9 @@ struct PixelRect {
 // The largest aspectW:aspectH rectangle centred in a width x height window.
 PixelRect letterbox(int width, int height, int aspectW = 9, int aspectH = 16);
 
-// Where the game draws in a width x height window for an orientation: the 9:16 area (portrait),
-// the 16:9 area (landscape), or the whole window (automatic rotation).
-PixelRect screenArea(int width, int height, ScreenOrientation orientation);
+// Where the game draws in a width x height window for an orientation: the portrait area (the
+// window itself when its shape is one of `portrait`, otherwise the nearest such shape between
+// bars), the 16:9 area (landscape), or the whole window (automatic rotation).
+PixelRect screenArea(int width, int height, ScreenOrientation orientation, PortraitAspects portrait = {});
 
 }  // namespace engine

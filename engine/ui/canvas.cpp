@@ -35,6 +35,9 @@ float Canvas::scaleFactor() const {
   Vec2 screen = screenSize();
   if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
   float m = std::fmin(1.0f, std::fmax(0.0f, matchWidthOrHeight));
+  // Expanding matches the width on screens as narrow as the reference or narrower, the height on
+  // wider ones: the smaller of the two scales.
+  if (expand) m = screen.x * referenceResolution.y > screen.y * referenceResolution.x ? 1.0f : 0.0f;
   float byWidth = std::log2(screen.x / referenceResolution.x);
   float byHeight = std::log2(screen.y / referenceResolution.y);
   return std::exp2(byWidth + (byHeight - byWidth) * m);

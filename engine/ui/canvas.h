@@ -36,6 +36,9 @@ class Canvas final : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0;
+  // Instead of matching: the smaller of the two scales, so the canvas is never smaller than its
+  // reference either way (a 3:4 tablet gets a wider canvas, a 9:21 phone a taller one).
+  bool expand = false;
   // Canvases with a higher order draw over and take touches before those with a lower one.
   int sortingOrder = 0;
 
@@ -60,6 +63,7 @@ class Canvas final : public Component {
   void fields(V& v) {
     v("referenceResolution", referenceResolution);
     v("matchWidthOrHeight", matchWidthOrHeight);
+    v("expand", expand);
     v("sortingOrder", sortingOrder);
   }
 };

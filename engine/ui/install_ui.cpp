@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/scroll_content.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -29,6 +30,7 @@ void registerUiTypes(TypeRegistry& r) {
       .op("Click", &Button::click)
       .op("SetInteractable", [](Button& b, const OpArgs& a) { b.setInteractable(a.boolOr(0, true)); });
   r.add<ScrollContent>("ScrollContent");
+  r.add<SafeArea>("SafeArea");
 }
 
 void installUi(Engine& engine) {
