@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -199,6 +200,45 @@ void BM_BusyLevelClearOnly(benchmark::State& state) {
     glFinish();
   }
 }
+
+// The level frame beside an empty window clearing the same 540 x 960 screen, both on the same
+// software renderer, in turn within one run so that the machine's load weighs on both alike:
+// the frame with and without the sun's shadows, as multiples of the empty window's, and the
+// shadow pass's share of the frame (what leaving it out saves). The empty window's frame is timed
+// as the third of three clears in a row, as a window that only clears runs; the first clear
+// after a level frame (empty_after_level_us) costs more on llvmpipe and would flatter the ratio.
+void BM_LevelFrameAgainstEmptyWindow(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  BusyLevel level;
+  auto timed = [](auto&& draw) {
+    auto t0 = Clock::now();
+    draw();
+    glFinish();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+  };
+  double empty = 0, emptyAfterLevel = 0, shadowed = 0, plain = 0;
+  auto clear = [&] { level.view.renderer().renderClearOnly({0.2f, 0.3f, 0.4f, 1}); };
+  bool& shadows = level.view.scene().shadowSettings.enabled;
+  for (auto _ : state) {
+    emptyAfterLevel += timed(clear);
+    timed(clear);
+    empty += timed(clear);
+    shadows = true;
+    shadowed += timed([&] { level.view.render(level.e); });
+    shadows = false;
+    plain += timed([&] { level.view.render(level.e); });
+  }
+  shadows = true;
+  double n = static_cast<double>(state.iterations());
+  state.counters["empty_us"] = empty / n;
+  state.counters["empty_after_level_us"] = emptyAfterLevel / n;
+  state.counters["frame_us"] = shadowed / n;
+  state.counters["frame_no_shadows_us"] = plain / n;
+  state.counters["ratio"] = shadowed / empty;
+  state.counters["ratio_no_shadows"] = plain / empty;
+  state.counters["shadow_share"] = (shadowed - plain) / shadowed;
+}
+BENCHMARK(BM_LevelFrameAgainstEmptyWindow)->Unit(benchmark::kMillisecond);
 
 // Every level of the first group as it stands after its start, each in a run of its own on one
 // context: the frame cost across all of them, and the most draw calls any level needs.
