@@ -8,7 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 #   engine/host/jni: the host and the core;
 #   engine/render_layers: what the renderer draws for other subsystems: render, ui, animation
 #     and the core;
-#   game: the engine and the game; app, bench, fuzz and the other tests: everything.
+#   game: the engine and the game, its folders one way (no two include each other);
+#   app, bench, fuzz and the other tests: everything.
 # A header under a subsystem's internal/ folder belongs to that subsystem: only its own files and
 # its own tests (tests/engine/<subsystem>/) include it. Relative includes ("../x.h", "x.h") are
 # resolved against the including file's folder first, as the compiler does. engine/content never
@@ -108,7 +109,26 @@ foreach(rel IN LISTS files)
     if(reason)
       string(APPEND broken "  ${rel}: ${shown} (${reason})\n")
     endif()
+    # The game's folders include each other one way only: remember who includes whom.
+    if(rel MATCHES "^game/([a-z_]+)/" )
+      set(owner "${CMAKE_MATCH_1}")
+      if(resolved MATCHES "^game/([a-z_]+)/" AND NOT CMAKE_MATCH_1 STREQUAL owner)
+        set(edge "${owner}>${CMAKE_MATCH_1}")
+        if(NOT edge IN_LIST game_edges)
+          list(APPEND game_edges "${edge}")
+          set(first_${owner}_${CMAKE_MATCH_1} "${rel}: ${shown}")
+        endif()
+      endif()
+    endif()
   endforeach()
+endforeach()
+foreach(edge IN LISTS game_edges)
+  string(REPLACE ">" ";" ends "${edge}")
+  list(GET ends 0 a)
+  list(GET ends 1 b)
+  if("${b}>${a}" IN_LIST game_edges AND a STRLESS b)
+    string(APPEND broken "  game/${a} and game/${b} include each other: ${first_${a}_${b}}; ${first_${b}_${a}}\n")
+  endif()
 endforeach()
 if(broken)
   message(FATAL_ERROR "includes against the layers:\n${broken}")

@@ -42,7 +42,9 @@ set(wrong
   "tests/engine/render/peeks.cpp|#include \"engine/physics/internal/solver.h\"|internal to engine/physics"
   "tests/engine/ui/sideways_test.cpp|#include \"engine/render/renderer.h\"|engine/ui must not include engine/render"
   "game/core/uses_app.cpp|#include \"app/main.h\"|game/ must not include app/"
-  "engine/scene/out_of_tree.cpp|#include \"../../../outside.h\"|leaves the source tree")
+  "engine/scene/out_of_tree.cpp|#include \"../../../outside.h\"|leaves the source tree"
+  "game/ui/reads_the_flow.cpp|#include \"game/gameplay/role.h\"|game/gameplay and game/ui include each other"
+  "game/gameplay/drives_pages.cpp|#include \"game/ui/page.h\"|game/gameplay and game/ui include each other")
 foreach(w IN LISTS wrong)
   string(REPLACE "|" ";" parts "${w}")
   list(GET parts 0 path)
@@ -60,6 +62,9 @@ foreach(w IN LISTS wrong)
   list(GET parts 2 reason)
   string(FIND "${out}" "${path}: " at)
   string(FIND "${out}" "(${reason})" why)
+  if(reason MATCHES "include each other")
+    string(FIND "${out}" "${reason}" why)
+  endif()
   if(at EQUAL -1 OR why EQUAL -1)
     string(APPEND missed "  ${path} (${reason})\n")
   endif()

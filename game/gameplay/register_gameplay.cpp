@@ -16,6 +16,7 @@
 #include "game/gameplay/role.h"
 #include "game/gameplay/shuttle_prop.h"
 #include "game/gameplay/wooden_box.h"
+#include "game/gameplay/tap_hint.h"
 #include "game/ui/game_page.h"
 #include "game/ui/level_page.h"
 #include "game/ui/result_panel.h"
@@ -48,6 +49,7 @@ void registerGameplayTypes(engine::TypeRegistry& r) {
 
   r.add<LightBehaviorAuto>("LightBehaviorAuto").op("DestroyParent", &LightBehaviorAuto::DestroyParent);
   r.add<GridDepthFix>("GridDepthFix");
+  r.add<TapHint>("TapHint");
   r.add<NewBehaviourScript>("NewBehaviourScript");
   r.add<LevelManager>("LevelManager").op("GameStart", [](LevelManager& l, const OpArgs&) { l.GameStart(); });
   r.add<Level_15, LevelManager>("Level_15").op("ResetAniArg", &Level_15::ResetAniArg);

@@ -1,14 +1,14 @@
 #include "game/localization/display_words.h"
 
 #include "game/localization/language_manager.h"
-#include "game/platform/ad_manager.h"
+#include "game/core/market.h"
 
 namespace game {
 
 void showWords(engine::ui::Text& label, const std::string& words, const std::string& transWords, const std::string& n) {
   std::string text = words;
   LanguageManager* manager = LanguageManager::_instance();
-  if (manager && ADManager::_instance() && !transWords.empty()) {
+  if (manager && marketSource() && !transWords.empty()) {
     int language = LanguageManager::getLanguageType();
     if ((language == LanguageManager::kChinese) != manager->isChinese) {
       text = transWords;

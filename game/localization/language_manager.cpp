@@ -11,8 +11,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/localization/language_config.h"
-#include "game/platform/ad_manager.h"
-#include "game/platform/host_methods.h"
+#include "game/core/host_names.h"
+#include "game/core/market.h"
 
 namespace game {
 
@@ -42,10 +42,10 @@ LanguageManager* LanguageManager::_instance() {
 int& LanguageManager::changeType() { return statics().changeType; }
 
 int LanguageManager::getLanguageType() {
-  ADManager* ads = ADManager::_instance();
+  const MarketSource* market = marketSource();
   LanguageManager* manager = _instance();
-  if (!ads || !manager) throw engine::NullReferenceError();
-  manager->languagType = ads->isGuoNei ? 1 : 0;
+  if (!market || !manager) throw engine::NullReferenceError();
+  manager->languagType = market->isDomesticMarket() ? 1 : 0;
   return manager->languagType == 1 ? kChinese : kEnglish;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/host/host_bridge.h"
 #include "engine/scene/fields.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/market.h"
 #include "game/platform/host_methods.h"
 
 namespace game {
@@ -42,6 +43,7 @@ void ADManager::awake() {
   auto& slot = engine().statics<ADManagerSlot>();
   if (!slot.instance) {
     slot.instance = this;
+    setMarketSource(engine(), *this, lifeToken());
   } else if (slot.instance.get() != this) {
     engine().destroy(&object());
   }

@@ -12,15 +12,19 @@
 #include "engine/host/host_call.h"
 #include "engine/scene/engine.h"
 #include "game/platform/ad_callback.h"
+#include "game/core/market.h"
 #include "game/platform/bound_action.h"
 
 namespace game {
 
-class ADManager : public engine::Component {
+class ADManager : public engine::Component, public MarketSource {
  public:
   enum class screenO { landscape = 0, portrait = 1 };
   enum class gnhw { EN = 0, CN = 1, APP = 2 };  // market
   enum class Channel { OPPO = 0, HUAWEI = 1, VIVO = 2, Honor = 3 };  // app store
+
+  // The run's market, for those outside the platform folder (game/core/market.h).
+  bool isDomesticMarket() const override { return isGuoNei; }
 
   // Receives the next native ad reply; none when there is no ad to show.
   using NativeReceiver = std::function<void(const std::optional<std::string>& reply)>;

@@ -21,10 +21,9 @@ void BackKey::update() {
 }
 
 void BackKey::press() {
-  GameManager_ZAP& flow = *gameManager;
   // Panels first, the top one: each closes as its own close button would.
-  if (shown(flow.settingPanel)) {
-    flow.settingPanel->OnClickClose();
+  if (shown(settingPanel)) {
+    settingPanel->OnClickClose();
     return;
   }
   for (VivoScript* offer : engine().findObjectsOfType<VivoScript>())
@@ -32,15 +31,15 @@ void BackKey::press() {
       offer->gamecenterLayer->setActive(false);
       return;
     }
-  if (shown(flow.resultPanel)) {
-    flow.resultPanel->OnClickBack();
+  if (shown(resultPanel)) {
+    resultPanel->OnClickBack();
     return;
   }
-  if (shown(flow.gamePage)) {
-    flow.gamePage->OnClickHome();
+  if (shown(gamePage)) {
+    gamePage->OnClickHome();
     return;
   }
-  if (shown(flow.levelPage)) ADManager::live().exitGame();
+  if (shown(levelPage)) ADManager::live().exitGame();
 }
 
 }  // namespace game

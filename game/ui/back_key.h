@@ -5,13 +5,21 @@
 // through the ad manager's exit path (its interstitial first, then "exitGame").
 #include "engine/scene/engine.h"
 #include "engine/scene/ref.h"
-#include "game/gameplay/game_manager.h"
 
 namespace game {
 
+class LevelPage_ZAP;
+class GamePage_ZAP;
+class ResultPanel;
+class SettingPanel;
+
 class BackKey : public engine::Component {
  public:
-  engine::Ref<GameManager_ZAP> gameManager;  // scene-set: the flow whose pages it reads
+  // Scene-set: the pages it reads, the same ones the game flow shows.
+  engine::Ref<LevelPage_ZAP> levelPage;
+  engine::Ref<GamePage_ZAP> gamePage;
+  engine::Ref<ResultPanel> resultPanel;
+  engine::Ref<SettingPanel> settingPanel;
 
   void update() override;
   // What the key does now, whether or not it was pressed this frame.
@@ -19,7 +27,10 @@ class BackKey : public engine::Component {
 
   template <typename V>
   void fields(V& v) {
-    v("gameManager", gameManager);
+    v("levelPage", levelPage);
+    v("gamePage", gamePage);
+    v("resultPanel", resultPanel);
+    v("settingPanel", settingPanel);
   }
 };
 

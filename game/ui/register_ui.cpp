@@ -8,7 +8,6 @@
 #include "game/ui/result_level_label.h"
 #include "game/ui/result_panel.h"
 #include "game/ui/setting_panel.h"
-#include "game/ui/tap_hint.h"
 #include "game/ui/win_celebration.h"
 
 namespace game {
@@ -31,7 +30,6 @@ void registerUiTypes(engine::TypeRegistry& r) {
       .op("OnClickNext", &ResultPanel::OnClickNext);
   r.add<ChainCallout>("ChainCallout");
   r.add<ResultLevelLabel>("ResultLevelLabel");
-  r.add<TapHint>("TapHint");
   r.add<WinCelebration>("WinCelebration");
   r.add<BackKey>("BackKey").op("Press", &BackKey::press);
   r.add<SettingPanel>("SettingPanel")

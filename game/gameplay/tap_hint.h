@@ -1,6 +1,7 @@
 #pragma once
 // The first level's hint: a hand pulsing over the role, pointing where to tap, until the
-// player's first touch.
+// player's first touch. It reads the level being played, so it lives with the play, not with the
+// pages (which the flow manager drives).
 #include "engine/scene/engine.h"
 #include "engine/ui/rect_transform.h"
 #include "game/gameplay/game_manager.h"

@@ -1,4 +1,4 @@
-#include "game/ui/tap_hint.h"
+#include "game/gameplay/tap_hint.h"
 
 #include <cmath>
 
