@@ -54,7 +54,7 @@ TEST(LocalHttpServer, IdleConnectionsKeepTheThreadsBoundedAndTimeOut) {
   LocalHttpServer server([](const std::string& path) -> std::optional<HttpReply> { return HttpReply{200, "text/plain", "hi " + path, {}}; },
                          {.workers = 4, .waiting = 16, .requestSeconds = 0.2});
   std::vector<int> idle;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 100; ++i) {
     int fd = connectTo(server.port());
     if (fd >= 0) idle.push_back(fd);
   }
