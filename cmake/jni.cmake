@@ -53,6 +53,11 @@ function(ka_jni)
   target_link_libraries(app_lib PUBLIC engine_host_jni)
   target_compile_definitions(app_lib PUBLIC KA_HAS_JNI KA_JAVA_CLASSES="${KA_JAVA_CLASSES}")
   add_dependencies(knockabout java_classes)
+
+  # The phone's entry, but for SDL_main itself (android/native/sdl_main.cpp needs SDL's Android
+  # functions): compiled here so that the desktop build keeps it building.
+  add_library(phone_entry OBJECT ${KA_ROOT}/android/native/phone_entry.cpp)
+  target_link_libraries(phone_entry PRIVATE app_lib)
 endfunction()
 
 # The JVM tests: one executable of their own, since a process can create only one VM.
