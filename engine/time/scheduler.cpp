@@ -70,7 +70,14 @@ void WaitUntil::await_suspend(Routine::Handle h) noexcept {
 
 // ---------------------------------------------------------------- scheduler
 
-Scheduler::Scheduler(Engine& engine) : engine_(engine) {}
+Scheduler::Scheduler(Engine& engine) : engine_(engine) {
+  // States made ahead for the routines a level runs at once (sounds going back to their pool,
+  // effects waiting to be recycled, roles turning), so that starting one in play takes a spare.
+  constexpr std::size_t kStatesAhead = 32;
+  routines_.reserve(kStatesAhead);
+  spare_.reserve(kStatesAhead);
+  for (std::size_t i = 0; i < kStatesAhead; ++i) spare_.push_back(std::make_unique<RoutineState>());
+}
 
 Scheduler::~Scheduler() {
   for (auto& s : routines_)

@@ -35,7 +35,7 @@ void ChainCallout::OnPunchThrown(const ValueArray&) { downThisPunch = 0; }
 void ChainCallout::OnRoleDown(const ValueArray&) {
   if (++downThisPunch < 2 || !label) return;
   showWords(*label, words, transWords, std::to_string(downThisPunch));
-  engine().log().info("连击：一拳击倒 " + std::to_string(downThisPunch) + " 人");
+  engine().log().infof("连击：一拳击倒 {0} 人", downThisPunch);
   if (engine::SceneObject* o = Shown()) o->setActive(true);
   shownFor_ = 0;
   PlayEffect(AudioName::CHAIN);
