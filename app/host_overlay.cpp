@@ -4,6 +4,7 @@
 
 #include "engine/host/desktop_host.h"
 #include "engine/host/host_bridge.h"
+#include "engine/scene/screen_orientation.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/content_fonts.h"
 
@@ -35,7 +36,13 @@ bool HostOverlay::covering(engine::Engine& e) {
   return host && host->view().standIn != StandIn::None;
 }
 
-Rect HostOverlay::bannerRect(Vec2 screen) { return {0, 0, screen.x, std::round(screen.y * 0.075f)}; }
+Rect HostOverlay::bannerRect(Vec2 screen, float bottomInset) {
+  return {0, std::round(bottomInset), screen.x, std::round(screen.y * 0.075f)};
+}
+
+float HostOverlay::bottomInset(engine::Engine& e) {
+  return e.statics<engine::ScreenSettings>().safeArea.bottom * static_cast<float>(e.input().screenHeight);
+}
 
 Rect HostOverlay::closeButtonRect(Vec2 screen) {
   float side = std::round(screen.x * 0.11f), margin = std::round(screen.x * 0.04f);
@@ -91,7 +98,7 @@ void HostOverlay::gather(engine::Engine& e, engine::RenderList& list, engine::Re
   };
 
   if (v.banner) {
-    Rect b = bannerRect(screen);
+    Rect b = bannerRect(screen, bottomInset(e));
     list.drawRect(b, {0.16f, 0.17f, 0.2f, 0.95f});
     list.drawRect({b.x, b.yMax() - 2, b.width, 2}, {1, 0.8f, 0.2f, 1});
     list.drawText("AD  banner (desktop stand-in)", b, centred(text * 0.8f, {0.9f, 0.9f, 0.9f, 1}));
@@ -136,7 +143,7 @@ void HostOverlay::gather(engine::Engine& e, engine::RenderList& list, engine::Re
     float size = text, pad = text;
     Vec2 extent = renderer.measureText(v.toast, size, screen.x * 0.8f - 2 * pad, mainFont, fallbackFont);
     float width = extent.x + 2 * pad;
-    Rect pill{(screen.x - width) / 2, bannerRect(screen).yMax() + screen.y * 0.06f, width, extent.y + 2 * pad};
+    Rect pill{(screen.x - width) / 2, bannerRect(screen, bottomInset(e)).yMax() + screen.y * 0.06f, width, extent.y + 2 * pad};
     list.drawRect(pill, {0.08f, 0.08f, 0.08f, 0.85f});
     // A hair wider than measured, so the same layout does not break the line anew.
     list.drawText(v.toast, {pill.x + pad - 1, pill.y, extent.x + 2, pill.height}, centred(size, kWhite));

@@ -27,7 +27,10 @@ class HostOverlay final : public engine::SceneLayer {
   bool takeTouch(engine::Engine& engine, const engine::Touch& touch);
 
   // Layout in screen pixels (origin bottom-left), for drawing and hit tests alike.
-  static engine::Rect bannerRect(engine::Vec2 screen);
+  // The banner sits on the gesture bar's top edge (`bottomInset` pixels up), as a phone's does.
+  static engine::Rect bannerRect(engine::Vec2 screen, float bottomInset = 0);
+  // The bottom inset of the run's safe area, in screen pixels.
+  static float bottomInset(engine::Engine& engine);
   static engine::Rect closeButtonRect(engine::Vec2 screen);
   // The store-page notice card: centred, as wide as its text needs (up to most of the screen).
   static engine::Rect noticeRect(engine::Vec2 screen, engine::Vec2 textExtent);

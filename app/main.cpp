@@ -108,9 +108,7 @@ int main(int argc, char** argv) {
     }
     options.run.screenWidth = profile->width;
     options.run.screenHeight = profile->height;
-    options.screenShape.phoneShapes = true;
-    options.screenShape.safeArea = {static_cast<float>(profile->cutoutTop) / profile->height,
-                                    static_cast<float>(profile->gestureBarBottom) / profile->height};
+    options.screenShape = profile->shape();
   }
   if (!safeArea.empty()) {
     auto insets = app::parseSafeArea(safeArea, options.run.screenHeight);

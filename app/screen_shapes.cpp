@@ -7,9 +7,9 @@ namespace app {
 const std::vector<DeviceProfile>& deviceProfiles() {
   // At the desktop's scale (960 pixels tall); insets as a phone of that shape has them there.
   static const std::vector<DeviceProfile> profiles = {
-      {"tablet-3x4", 720, 960, 28, 20, "a 3:4 tablet: status bar at the top, gesture bar at the bottom"},
-      {"phone-9x16", 540, 960, 36, 20, "a 9:16 phone with a camera cut-out and a gesture bar"},
-      {"phone-9x21", 412, 960, 44, 20, "a tall 9:21 phone with a notch and a gesture bar"},
+      {"tablet-3x4", 720, 960, 28, 20},
+      {"phone-9x16", 540, 960, 36, 20},
+      {"phone-9x21", 412, 960, 44, 20},
   };
   return profiles;
 }
@@ -31,6 +31,10 @@ std::optional<engine::SafeAreaInsets> parseSafeArea(std::string_view text, int h
   if (!number(text.substr(0, comma), top) || !number(text.substr(comma + 1), bottom)) return std::nullopt;
   if (top + bottom > height / 2) return std::nullopt;
   return engine::SafeAreaInsets{static_cast<float>(top) / height, static_cast<float>(bottom) / height};
+}
+
+ScreenShapeOptions DeviceProfile::shape() const {
+  return {true, {static_cast<float>(cutoutTop) / height, static_cast<float>(gestureBarBottom) / height}};
 }
 
 void ScreenShapeOptions::applyTo(engine::ScreenSettings& screen) const {

@@ -10,11 +10,20 @@
 
 namespace app {
 
+// What a run's screen is like beyond its size: the phones' range of shapes (a device or a
+// safe area was asked for), its insets.
+struct ScreenShapeOptions {
+  bool phoneShapes = false;
+  engine::SafeAreaInsets safeArea;
+  void applyTo(engine::ScreenSettings& screen) const;
+};
+
 struct DeviceProfile {
   std::string name;
   int width = 0, height = 0;  // the screen in pixels, as the window shows it
   int cutoutTop = 0, gestureBarBottom = 0;  // pixels of that screen
-  std::string what;
+  // The phones' shapes and its insets.
+  ScreenShapeOptions shape() const;
 };
 
 // tablet-3x4, phone-9x16, phone-9x21.
@@ -24,14 +33,5 @@ const DeviceProfile* findDeviceProfile(std::string_view name);
 // "TOP,BOTTOM" in whole pixels of a screen `height` pixels tall, as fractions of its height;
 // nothing when the text is not two such numbers or they leave less than half the screen.
 std::optional<engine::SafeAreaInsets> parseSafeArea(std::string_view text, int height);
-
-// What a run's screen is like beyond its size: the phones' range of shapes (a device or a
-// safe area was asked for), its insets.
-struct ScreenShapeOptions {
-  bool phoneShapes = false;
-  engine::SafeAreaInsets safeArea;
-  bool any() const { return phoneShapes || safeArea.top > 0 || safeArea.bottom > 0; }
-  void applyTo(engine::ScreenSettings& screen) const;
-};
 
 }  // namespace app

@@ -275,7 +275,7 @@ void WindowGame::feedTouches() {
     }
     if (t.phase == engine::TouchPhase::Began) {
       // A press on the host's banner belongs to the host.
-      if (host() && host()->view().banner && HostOverlay::bannerRect(screen).contains(t.position)) continue;
+      if (host() && host()->view().banner && HostOverlay::bannerRect(screen, HostOverlay::bottomInset(engine())).contains(t.position)) continue;
       // The game plays with one finger: one that comes down while another is held is not the
       // game's for its whole life, so it neither aims nor punches nor becomes the first touch
       // when the first finger lifts.
