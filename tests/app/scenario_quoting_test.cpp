@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/scenario.h"
+#include "app/scenario_replay.h"
 #include "app/session_record.h"
 
 namespace app {
@@ -118,6 +119,25 @@ TEST_F(RecordPlayback, ALineLongerThanAMegabyteStopsTheRun) {
   std::ofstream(dir / "long.scn") << "boot\npost M \"" << std::string((1 << 20) + 10, 'x') << "\"\nstep 0.016\n";
   EXPECT_EQ(play(dir / "long.scn"), 2);
   EXPECT_NE(out.str().find("[E] scenario line 2: longer than 1048576 bytes"), std::string::npos) << out.str().substr(0, 300);
+}
+
+// A record's content digest reads every content file: it is computed once a run, not once per
+// record line (a file added to the content during the run does not change what later lines compare).
+TEST_F(RecordPlayback, TheContentDigestIsComputedOnceARun) {
+  fs::copy(KA_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+  const std::string digest = contentDigest(dir / "content");
+  std::ofstream(dir / "twice.scn") << "record " << gameVersion() << " " << digest << "\nstep 0.016\nrecord "
+                                   << gameVersion() << " " << digest << "\n";
+  ScenarioOptions options;
+  options.run.contentRoot = dir / "content";
+  int code = runScenario(dir / "twice.scn", options, out, [&](ScenarioSession& s) {
+    s.extension<ReplayHooks>().afterStep = [&](ScenarioSession&, double) {
+      std::ofstream(dir / "content" / "added.txt") << "changed";
+    };
+  });
+  EXPECT_EQ(code, 0) << out.str();
+  EXPECT_NE(contentDigest(dir / "content"), digest) << "the content did change";
+  EXPECT_EQ(out.str().find("this record was made by"), std::string::npos) << out.str();
 }
 
 }  // namespace
