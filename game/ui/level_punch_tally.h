@@ -1,0 +1,43 @@
+#pragma once
+// Counts the punches thrown at the level being played (from the moment play starts until its last
+// role is down) and holds the table of the fewest punches each level can take, for the result
+// panel. The table is asked of the content store at the first punch, well before any result.
+#include <optional>
+
+#include "engine/scene/engine.h"
+#include "game/core/value_array.h"
+#include "game/data/level_par_table.h"
+
+namespace game {
+
+class LevelPunchTally : public engine::Component {
+ public:
+  // The content address of the table of fewest punches.
+  static constexpr const char* kParAddress = "Knockabout/LevelPar";
+
+  // Punches at the level `level()` (its place in the level scene, from 1); 0 before the first.
+  int punches() const { return punches_; }
+  int level() const { return level_; }
+  std::optional<int> fewestPunches(int level) const;
+
+  void awake() override;
+  void onDestroy() override;
+  void update() override;
+
+  template <typename V>
+  void fields(V&) {}
+
+ private:
+  void OnPunchThrown(const ValueArray& parameters);
+  // A new count when play starts (the flow's isStartGame turns on).
+  void followStart();
+  void loadPar();
+
+  int punches_ = 0;
+  int level_ = 0;
+  bool wasPlaying_ = false;
+  bool parAsked_ = false;
+  std::optional<LevelParTable> par_;
+};
+
+}  // namespace game
