@@ -7,7 +7,9 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/grid_depth_fix.h"
 #include "game/gameplay/level_manager.h"
+#include "game/gameplay/level_punch_tally.h"
 #include "game/gameplay/level_props.h"
+#include "game/gameplay/result_punches.h"
 #include "game/gameplay/level_scripts.h"
 #include "game/gameplay/level_triggers.h"
 #include "game/gameplay/light_behavior_auto.h"
@@ -50,6 +52,8 @@ void registerGameplayTypes(engine::TypeRegistry& r) {
   r.add<LightBehaviorAuto>("LightBehaviorAuto").op("DestroyParent", &LightBehaviorAuto::DestroyParent);
   r.add<GridDepthFix>("GridDepthFix");
   r.add<TapHint>("TapHint");
+  r.add<LevelPunchTally>("LevelPunchTally");
+  r.add<ResultPunches>("ResultPunches");
   r.add<NewBehaviourScript>("NewBehaviourScript");
   r.add<LevelManager>("LevelManager").op("GameStart", [](LevelManager& l, const OpArgs&) { l.GameStart(); });
   r.add<Level_15, LevelManager>("Level_15").op("ResetAniArg", &Level_15::ResetAniArg);

@@ -5,9 +5,7 @@
 #include "game/ui/game_page.h"
 #include "game/ui/level_item.h"
 #include "game/ui/level_page.h"
-#include "game/ui/level_punch_tally.h"
 #include "game/ui/result_level_label.h"
-#include "game/ui/result_punches.h"
 #include "game/ui/result_panel.h"
 #include "game/ui/setting_panel.h"
 #include "game/ui/win_celebration.h"
@@ -32,8 +30,6 @@ void registerUiTypes(engine::TypeRegistry& r) {
       .op("OnClickNext", &ResultPanel::OnClickNext);
   r.add<ChainCallout>("ChainCallout");
   r.add<ResultLevelLabel>("ResultLevelLabel");
-  r.add<ResultPunches>("ResultPunches");
-  r.add<LevelPunchTally>("LevelPunchTally");
   r.add<WinCelebration>("WinCelebration");
   r.add<BackKey>("BackKey").op("Press", &BackKey::press);
   r.add<SettingPanel>("SettingPanel")

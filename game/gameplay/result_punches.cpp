@@ -1,4 +1,4 @@
-#include "game/ui/result_punches.h"
+#include "game/gameplay/result_punches.h"
 
 #include "engine/prefs/pref_store.h"
 #include "game/core/data_manager.h"

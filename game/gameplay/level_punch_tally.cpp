@@ -1,4 +1,4 @@
-#include "game/ui/level_punch_tally.h"
+#include "game/gameplay/level_punch_tally.h"
 
 #include <nlohmann/json.hpp>
 

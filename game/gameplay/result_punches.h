@@ -7,7 +7,7 @@
 
 #include "engine/scene/engine.h"
 #include "engine/ui/text.h"
-#include "game/ui/level_punch_tally.h"
+#include "game/gameplay/level_punch_tally.h"
 
 namespace game {
 
