@@ -1,6 +1,7 @@
 #include "app/command_line_checks.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "engine/prefs/file_pref_store.h"
 #include "engine/prefs/plain_file.h"
@@ -55,6 +56,11 @@ CLI::Validator marketName() {
         return text == "CN" || text == "EN" ? "" : "expects CN (domestic: Chinese) or EN (overseas: English), not " + text;
       },
       "CN|EN");
+}
+
+int refuse(std::string_view option, std::string_view reason) {
+  std::cerr << option << ": " << reason << '\n';
+  return 2;
 }
 
 }  // namespace app

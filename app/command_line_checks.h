@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -20,5 +21,9 @@ CLI::Validator plainFilePath();
 // "WxH" with whole numbers of pixels from 1 to kMostScreenSide and nothing else.
 bool parseScreenSize(const std::string& text, int& width, int& height);
 CLI::Validator marketName();
+
+// Every refused command line ends the same way: "OPTION: reason" on the error stream and exit
+// code 2, as a scenario line that cannot run does. Returns the exit code.
+int refuse(std::string_view option, std::string_view reason);
 
 }  // namespace app

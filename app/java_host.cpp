@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/beside_executable.h"
+#include "app/command_line_checks.h"
 #include "game/platform/ad_manager.h"
 
 #ifdef KA_HAS_JNI
@@ -23,11 +24,8 @@ std::function<std::unique_ptr<engine::Host>(engine::Engine&)> startJavaHost(cons
                                      .options = options.vmOptions,
                                      .output = {},
                                      .startAborted = [] {
-                                       std::fputs("--host jni: the Java VM did not start with these --jvm-option "
-                                                  "values (see its lines above)\n",
-                                                  stderr);
-                                       std::fflush(stderr);
-                                       std::_Exit(2);  // a refused command line, like every other
+                                       // A refused command line, like every other, from inside the VM's abort.
+                                       std::_Exit(refuse("--host jni", "the Java VM did not start with these --jvm-option values (see its lines above)"));
                                      }});
   engine::JniHost::launchActivity(vm, game::ADManager::kHostActivityClass);
   return [&vm](engine::Engine& e) {

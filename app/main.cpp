@@ -79,32 +79,27 @@ int main(int argc, char** argv) {
   }
 
   if (std::string error = engine::ContentFiles({content}).mountError(); !error.empty()) {
-    std::cerr << "--content: " << error << "\n";
-    return 2;
+    return app::refuse("--content", error);
   }
   app::ScenarioOptions options;
   options.run.contentRoot = content;
   if (!firstScene.empty()) {
     if (!replay.empty()) {
-      std::cerr << "--scene: a replay opens the scene its record names\n";
-      return 2;
+      return app::refuse("--scene", "a replay opens the scene its record names");
     }
     if (auto error = game::GameRun::builtInSceneError(engine::ContentFiles({content}), firstScene)) {
-      std::cerr << "--scene: " << *error << '\n';
-      return 2;
+      return app::refuse("--scene", *error);
     }
     options.run.firstScene = firstScene;
   }
   if (!app::parseScreenSize(screen, options.run.screenWidth, options.run.screenHeight)) {
-    std::cerr << "--screen expects WxH in whole pixels from 1 to " << app::kMostScreenSide << ", like 1080x1920, not "
-              << screen << "\n";
-    return 2;
+    return app::refuse("--screen", "expects WxH in whole pixels from 1 to " + std::to_string(app::kMostScreenSide) +
+                                  ", like 1080x1920, not " + screen);
   }
   if (!device.empty()) {
     const app::DeviceProfile* profile = app::findDeviceProfile(device);
     if (!profile) {
-      std::cerr << "--device: no device named " << device << " (there are " << devices << ")\n";
-      return 2;
+      return app::refuse("--device", "no device named " + device + " (there are " + devices + ")");
     }
     options.run.screenWidth = profile->width;
     options.run.screenHeight = profile->height;
@@ -113,9 +108,8 @@ int main(int argc, char** argv) {
   if (!safeArea.empty()) {
     auto insets = app::parseSafeArea(safeArea, options.run.screenHeight);
     if (!insets) {
-      std::cerr << "--safe-area expects TOP,BOTTOM in whole pixels of the " << options.run.screenHeight
-                << "-pixel screen, together at most half of it, like 40,20, not " << safeArea << "\n";
-      return 2;
+      return app::refuse("--safe-area", "expects TOP,BOTTOM in whole pixels of the " + std::to_string(options.run.screenHeight) +
+                                         "-pixel screen, together at most half of it, like 40,20, not " + safeArea);
     }
     options.screenShape.safeArea = *insets;
     options.screenShape.phoneShapes = true;
@@ -128,14 +122,12 @@ int main(int argc, char** argv) {
   if (!market.empty()) options.run.fieldOverrides.push_back({"ADManager", "Locale_area", market});
   if (hostKind == "jni") {
     if (!scenario.empty()) {
-      std::cerr << "--host jni: a scenario plays against the recording host; use it with --headless or the window\n";
-      return 2;
+      return app::refuse("--host jni", "a scenario plays against the recording host; use it with --headless or the window");
     }
     try {
       options.run.makeHost = app::startJavaHost(java);
     } catch (const std::exception& e) {
-      std::cerr << "--host jni: " << e.what() << '\n';
-      return 2;
+      return app::refuse("--host jni", e.what());
     }
     options.run.host = game::RunHost::Given;
   }
