@@ -257,13 +257,21 @@ TEST_F(JniHostTest, AHundredThousandCallsKeepMemoryFlat) {
     }
   };
   calls(100000);  // the JIT and the caches settle
-  long rssBefore = residentKb(), mallocBefore = mallocKb();
-  calls(100000);
-  long rssAfter = residentKb(), mallocAfter = mallocKb();
-  std::cout << "100,000 host calls: resident " << rssBefore << " kB -> " << rssAfter << " kB, malloc'd " << mallocBefore
-            << " kB -> " << mallocAfter << " kB\n";
-  EXPECT_LT(rssAfter - rssBefore, 1024);
-  EXPECT_LT(mallocAfter - mallocBefore, 512);
+  // A reference kept per call grows memory in every round; the VM settling (a late JIT
+  // compilation on a loaded machine, a table grown once) grows it in one. So the quietest of a
+  // few rounds must be flat.
+  long leastRss = 1L << 40, leastMalloc = 1L << 40;
+  for (int round = 0; round < 4; ++round) {
+    long rssBefore = residentKb(), mallocBefore = mallocKb();
+    calls(100000);
+    long rssAfter = residentKb(), mallocAfter = mallocKb();
+    std::cout << "100,000 host calls: resident " << rssBefore << " kB -> " << rssAfter << " kB, malloc'd "
+              << mallocBefore << " kB -> " << mallocAfter << " kB\n";
+    leastRss = std::min(leastRss, rssAfter - rssBefore);
+    leastMalloc = std::min(leastMalloc, mallocAfter - mallocBefore);
+  }
+  EXPECT_LT(leastRss, 1024);
+  EXPECT_LT(leastMalloc, 512);
   EXPECT_EQ(jnitest::takeCalls().size(), 4096u) << "the Java host keeps only its latest calls";
 }
 
