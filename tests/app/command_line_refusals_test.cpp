@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"SceneOnAReplay", "boot\n", "--replay {scn} --scene Demo", "--scene: a replay opens the scene its record names"},
         // Phone screens: an unknown device, and insets that are no numbers or leave no screen.
         Refusal{"UnknownDevice", nullptr, "--headless --seconds 0 --device phone-1x1", "--device: no device named phone-1x1"},
-        Refusal{"SafeAreaOfNoNumbers", nullptr, "--headless --seconds 0 --safe-area top,20", "--safe-area expects TOP,BOTTOM"},
+        Refusal{"SafeAreaOfNoNumbers", nullptr, "--headless --seconds 0 --safe-area top,20", "--safe-area: expects TOP,BOTTOM"},
         Refusal{"SafeAreaOverHalfTheScreen", nullptr, "--headless --seconds 0 --screen 540x960 --safe-area 300,200",
-                "--safe-area expects TOP,BOTTOM"}),
+                "--safe-area: expects TOP,BOTTOM"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 // The good values of --market, beside the refused ones: the headless play takes the market as if
