@@ -338,7 +338,8 @@ void WindowGame::writeScreenshot(const std::filesystem::path& file) {
   try {
     view_->saveScreenshot(file);
     tally_.addScreenshot(file);
-    engine().log().info("screenshot: " + file.string());
+    // Said on the console whatever the log level: the player pressed a key and wants to know.
+    std::cout << "screenshot: " << file.string() << std::endl;
   } catch (const std::exception& e) {
     engine().log().error(std::string("screenshot not written: ") + e.what());
   }
