@@ -364,6 +364,12 @@ void PhysicsSystem::onFixedStep() {
   sync();
   pushTransforms();
   world_.step(engine_.time().fixedDeltaTime);
+  if (!saidPoolsOverflowed_ && world_.poolsOverflowed()) {
+    saidPoolsOverflowed_ = true;
+    engine_.log().warningf("physics: more touching pairs than Bullet's pools of {0} hold; the rest come from the heap "
+                           "in every step",
+                           world_.contactPoolSize());
+  }
   writeBack();
   deliverContacts();
 }

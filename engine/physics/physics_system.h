@@ -39,6 +39,7 @@ class PhysicsSystem final : public EngineSystem {
   Collider* colliderOf(BodyId id, int shapeIndex) const;
 
  private:
+  bool saidPoolsOverflowed_ = false;  // warned once a run
   friend class Rigidbody;
   friend class Collider;
   friend class Joint;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <LinearMath/btPoolAllocator.h>
+
 #include "engine/physics/internal/bullet_math.h"
 #include "engine/physics/internal/capsule_contacts.h"
 #include "engine/physics/internal/island_sizing.h"
@@ -123,7 +125,10 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
   (void)bulletBlocksRecycled();
   installMaterialMixing();
   Impl& w = *impl_;
-  w.config = std::make_unique<btDefaultCollisionConfiguration>();
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = std::max(def.contactPoolSize, 1);
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = std::max(def.contactPoolSize, 1);
+  w.config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   w.dispatcher = std::make_unique<CollisionDispatcher>(w.config.get());
   installCapsuleContacts(*w.dispatcher);
   w.pairCache = std::make_unique<PairCache>(kPairsAhead);
@@ -200,6 +205,16 @@ void PhysicsWorld::step(float fixedDt) {
   // maxSubSteps 0: exactly one internal step of fixedDt, no accumulator of Bullet's own.
   w.world->stepSimulation(fixedDt, 0, fixedDt);
 }
+
+bool PhysicsWorld::poolsOverflowed() const {
+  const Impl& w = *impl_;
+  const btPoolAllocator* manifolds = w.dispatcher->getInternalManifoldPool();
+  const btPoolAllocator* algorithms = w.config->getCollisionAlgorithmPool();
+  // A full algorithm pool is taken as over: Bullet does not count what it put on the heap.
+  return w.dispatcher->getNumManifolds() > manifolds->getMaxCount() || algorithms->getFreeCount() == 0;
+}
+
+int PhysicsWorld::contactPoolSize() const { return impl_->dispatcher->getInternalManifoldPool()->getMaxCount(); }
 
 const std::vector<ContactEvent>& PhysicsWorld::contactsBegun() const { return impl_->begun; }
 const std::vector<BodyId>& PhysicsWorld::movedBodies() const { return impl_->moved; }

@@ -48,6 +48,9 @@ struct PhysicsWorldDef {
   // at rest keeps a joint 7 cm apart.
   int solverIterations = 8;
   SolverPasses solverPasses = SolverPasses::Engine;
+  // Bullet's pools of contact manifolds and of collision algorithms (one each per pair of bodies
+  // whose bounds overlap); beyond them Bullet goes to the heap in every step that needs more.
+  int contactPoolSize = 4096;
 };
 
 struct Pose {
@@ -65,6 +68,10 @@ class PhysicsWorld {
   // --- World -------------------------------------------------------------------------------
   // Told, once per stale handle, when an operation is given a handle of a body or joint that is
   // gone (the operation then does nothing): the misuse is the caller's, not the world's.
+  // Whether the last step needed more manifolds or collision algorithms than the pools hold
+  // (Bullet then took the rest from the heap).
+  bool poolsOverflowed() const;
+  int contactPoolSize() const;
   void setMisuseReporter(std::function<void(const std::string&)> report);
   void setGravity(Vec3 gravity);
   Vec3 gravity() const;
