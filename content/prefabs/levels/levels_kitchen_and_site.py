@@ -154,16 +154,18 @@ def levels():
                   table("Table", 0.1, 6.6, 1.6, 0.8))
     # Level 22: the pantry door opens with the button on the counter; the two inside sit and stand
     # one behind the other, so one punch through the open door takes both.
-    L[22] = level(22, [role("Cas_22", [-0.85, 0, 5.8], "Sikao", v(1)), role("Dee_22", [0.6, 0, 7.0], "KouJiao", v(2)),
+    L[22] = level(22, [role("Cas_22", [-0.85, 0, 5.8], "Sikao", v(1)), role("Dee_22", [0.6, 0, 7.15], "KouJiao", v(2)),
                        role("Eli_22", [0.6, 0.4, 7.75], "JieShou", v(5))],
                   counter("Counter", -0.85, 6.9, 1.2)
-                  + [solid("Pantry_L", [-0.15, 1.2, 7.4], [0.1, 2.4, 1.6], CABINET),
-                     solid("Pantry_R", [1.35, 1.2, 7.4], [0.1, 2.4, 1.6], CABINET),
+                  # The door stands clear of the sitting cook's feet, and reads as a door: wood with a knob.
+                  + [solid("Pantry_L", [-0.15, 1.2, 7.25], [0.1, 2.4, 1.9], CABINET),
+                     solid("Pantry_R", [1.35, 1.2, 7.25], [0.1, 2.4, 1.9], CABINET),
                      solid("Pantry_Back", [0.6, 1.2, 8.2], [1.6, 2.4, 0.1], CABINET),
-                     solid("Pantry_Roof", [0.6, 2.45, 7.4], [1.6, 0.1, 1.7], WORKTOP),
+                     solid("Pantry_Roof", [0.6, 2.45, 7.25], [1.6, 0.1, 2.0], WORKTOP),
                      platform("Crate", 0.6, 7.75, 0.4, 0.7, 0.6, PLANK),
-                     {"name": "Door", "transform": {"position": [-0.1, 0, 6.6]},
-                      "children": [solid("Panel", [0.7, 1.2, 0], [1.4, 2.4, 0.06], FRIDGE)]},
+                     {"name": "Door", "transform": {"position": [-0.1, 0, 6.3]},
+                      "children": [solid("Panel", [0.7, 1.2, 0], [1.4, 2.4, 0.06], TABLE),
+                                   deco("Knob", [1.25, 1.05, -0.05], "sphere", STEEL, radius=0.05)]},
                      solid("Button", [-0.45, 0.96, 6.75], [0.2, 0.08, 0.2], [0.9, 0.2, 0.2, 1], tag="btn")],
                   extra_components=[{"type": "LevelTrigger_7", "door": "Door"}])
     # Level 23: a lazy Susan on the table carries one cook round; punched as it passes in front

@@ -157,11 +157,12 @@ def levels():
                    box_at("Box_3", [-0.3, 0.84, 6.2]), box_at("Box_4", [0.3, 0.84, 6.2]),
                    snow_bank("Bank", -0.1, 7.05, 0.8, 1.8, 0.8)])
     # 34: the cabin's porch: one hangs from the beam, one sits on the bench behind, one on the step.
-    L[34] = level(34, [role("Jan_34", [-0.5, 0, 5.6], "Diao", v(2)),
+    # The one on the bench sits to the right of the bar, so the hanger hides no more than an arm.
+    L[34] = level(34, [role("Jan_34", [-0.6, 0, 5.6], "Diao", v(2)),
                        role("Kai_34", [-0.2, 0.45, 6.3], "KouJiao", v(5)),
                        role("Lea_34", [0.6, 0.3, 7.0], "ZuoZhanli", v(3))],
                   [solid("Bench", [-0.2, 0.225, 6.3], [1.0, 0.45, 0.45], WOOD),
-                   solid("Step", [0.6, 0.15, 7.05], [0.9, 0.3, 0.7], WOOD_DARK)] + high_bar(-0.5, 5.6, 2.22))
+                   solid("Step", [0.6, 0.15, 7.05], [0.9, 0.3, 0.7], WOOD_DARK)] + high_bar(-0.6, 5.6, 2.22))
     # 35: the ski hut: a shutter hides one; the button slides it up.
     L[35] = level(35, [role("Ned_35", [-0.9, 0, 5.6], "Tiaoxin", v(1)),
                        role("Oli_35", [-0.55, 0.4, 6.3], "Sikao", v(4)),
@@ -182,10 +183,11 @@ def levels():
                   gantry("Gantry", 0, 6.7, 1.1, 2.6))
     L[37]["components"][0]["roles"] = ["Sled/Gia_37", "Hux_37", "Ila_37"]
     # 38: the airlock: its hatch hides one; the console's button slides it aside.
-    L[38] = level(38, [role("Kip_38", [0.7, 0, 5.7], "Tiaoxin", v(5)),
-                       role("Lux_38", [0.8, 0.45, 6.6], "Zhenyinvshen", v(3)),
+    # The one on the crate stands to the right of the one in front, so that both show whole.
+    L[38] = level(38, [role("Kip_38", [0.5, 0, 5.7], "Tiaoxin", v(5)),
+                       role("Lux_38", [1.0, 0.45, 6.6], "Zhenyinvshen", v(3)),
                        role("Max_38", [-0.55, 0, 7.1], "Idle", v(1))],
-                  crate("Crate", 0.8, 6.6, 0.45, 1.0, 0.8) + airlock(-0.55, 7.1) + button_post(-1.2, 5.6, HAZARD),
+                  crate("Crate", 1.0, 6.6, 0.45, 1.0, 0.8) + airlock(-0.55, 7.1) + button_post(-1.2, 5.6, HAZARD),
                   extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [-1.15, 0, 0]},
                                     LOW_GRAVITY])
     # 39: the reactor's turntable carries its rider round, past the crate behind it; one more hangs
