@@ -5,7 +5,8 @@ Roles fly along +z and upwards when punched, so a role standing behind and a lit
 is where a flying ragdoll lands; a box in the way must be broken first; a role behind a door needs
 its button.
 """
-from make_levels import PLANK, STONE, WOOD, WOOD_DARK, box_at, deco, level, platform, role, solid, v
+from make_levels import (PLANK, STONE, WOOD, WOOD_DARK, box_at, deco, framing_camera, level, platform, role, role_spots,
+                         solid, v)
 
 
 def rider(r):
@@ -146,6 +147,14 @@ def monkey_bars(x, z, height):
             deco("Ladder_R", [x + 0.62, height / 2, z], "box", [0.2, 0.55, 0.85, 1], size=[0.06, height, 0.3])]
 
 
+def frame_also(lv, spots):
+    # The camera frames the roles where they are placed; a moving prop carries them (and its own
+    # rigging) further, so the places it reaches are framed too: (x, y, z, reach) as role_spots.
+    pos, euler = framing_camera(role_spots(lv["children"]) + spots)
+    lv["components"][0]["CameraPostion"] = pos
+    lv["components"][0]["CameraEularRotation"] = euler
+
+
 def levels():
     L = {}
     # Level 21: one cook dances on the table; knocking the one in front of it throws him into her.
@@ -258,12 +267,16 @@ def levels():
                      turntable("LazySusan_R", 0.6, 6.4, 0.75, [rider(role("Ina_43", [-0.22, 0.1, 0], "Niaoji", v(1)))])]
                   + counter("Counter", 0.0, 7.35, 1.6))
     L[43]["components"][0]["roles"] = ["LazySusan_L/Hub_43", "LazySusan_R/Ina_43", "Gil_43"]
+    # The riders go round to the outer edges of the tables.
+    frame_also(L[43], [(-0.82, 0.85, 6.18, 0.3), (0.82, 0.85, 6.18, 0.3)])
     # Level 44, the building site: two hooks run to and fro out of step, one in front of the
     # other; punched as they pass, the front hanger takes the back one with it.
     L[44] = level(44, [],
                   [hook("Hook_1", -0.6, 6.0, 1.2, 2.0, role("Jem_44", [0, 0, 0], "Diao", v(5))),
                    hook("Hook_2", 0.6, 6.8, -1.2, 3.0, role("Kas_44", [0, 0, 0], "Diao", v(3)), bar_height=2.9, top=5.4)])
     L[44]["components"][0]["roles"] = ["Hook_1/Jem_44", "Hook_2/Kas_44"]
+    # The high hook's block, 3.45 m up, stays below the level's title.
+    frame_also(L[44], [(-0.6, 1.9, 6.8, 0.5), (0.6, 1.9, 6.8, 0.5)])
     # Level 45, the gym: the changing room's door opens with the button on the wall bars; a
     # gymnast spins in front of it, one stands on the vaulting box, one waits inside on a bench.
     L[45] = level(45, [role("Lia_45", [-0.15, 0, 5.6], "Xuanzhuan", v(3), extra_components=[{"type": "Level11_Role_RotateAni"}]),
