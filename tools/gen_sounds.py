@@ -6,10 +6,11 @@ draws its noise from its own seeded generator, so running the script again write
 
     python3 tools/gen_sounds.py [output-folder]
 
-Effects are 22050 Hz mono. The music loops are 22050 Hz mono too, each over half a minute long
-and made of several sections so that its repeat is not heard soon: a whole number of beats long,
-every note starting at zero phase and fading to silence inside its own slot, so the end of a
-loop meets its start without a click.
+Effects are 22050 Hz mono. The music loops are 22050 Hz mono too, each over three minutes long so
+that a player does not hear it repeat: a song of several sections played in passes, each pass in
+another key with drums of its own, a whole number of beats long, every note starting at zero phase
+and fading to silence inside its own slot, so one pass meets the next, and the end of a loop its
+start, without a click.
 """
 import math
 import pathlib
@@ -317,7 +318,8 @@ def drum(kind, rng, slot):
 
 
 class Song:
-    def __init__(self, bpm, beats, seed):
+    def __init__(self, bpm, beats, seed, transpose=0):
+        self.transpose = transpose  # semitones, for every voice
         self.beat = 60.0 / bpm
         if abs(self.beat * RATE - round(self.beat * RATE)) > 1e-9:
             raise ValueError(f"{bpm} BPM is not a whole number of samples a beat at {RATE} Hz")
@@ -333,7 +335,8 @@ class Song:
         for name, length in notes:
             slot = length * unit * self.beat
             if name:
-                add_at(self.out, render_note(osc, note_freq(name), slot, volume, gate), self.at(beat))
+                freq = note_freq(name) * 2.0 ** (self.transpose / 12.0)
+                add_at(self.out, render_note(osc, freq, slot, volume, gate), self.at(beat))
             beat += length * unit
         if self.at(beat) != len(self.out):
             raise ValueError(f"a voice lasts {beat} beats, the loop {len(self.out) / (self.beat * RATE)}")
@@ -389,12 +392,39 @@ def rest(units):
     return [(None, units)]
 
 
-# Each loop plays several sections (the tune, a variation, a bridge on other chords, a lighter
-# passage) so that it runs for more than half a minute before it repeats.
+# Each pass plays several sections (the tune, a variation, a bridge on other chords, a lighter
+# passage); in_passes plays it in several keys for a loop of over three minutes.
+
+# The keys of a loop's passes, in semitones from the song's own: no two passes alike, none far off.
+PASS_KEYS = (0, 2, -3, 5, -2, 3, -5)
+LOOP_SECONDS = 182.0  # a 2 s passage is not heard again within three minutes
+
+
+def in_passes(song):
+    """The song played in passes, each in the next key and with drums of its own, until the loop
+    lasts LOOP_SECONDS."""
+    out, k = [], 0
+    while len(out) < LOOP_SECONDS * RATE:
+        out += song(k, PASS_KEYS[k % len(PASS_KEYS)])
+        k += 1
+    return out
+
 
 def bgm():
+    return in_passes(bgm_pass)
+
+
+def level_bgm():
+    return in_passes(level_bgm_pass)
+
+
+def result_bgm():
+    return in_passes(result_bgm_pass)
+
+
+def bgm_pass(k, key):
     """Menu music: C major, 120 BPM, 20 bars of 4/4 (40 s): tune, variation, bridge, tune, light."""
-    s = Song(120, 80, 707)
+    s = Song(120, 80, 707 + 100 * k, key)
     tune = [("E5", 1), ("G5", 1), ("C6", 2), ("B5", 1), ("C6", 1), ("G5", 2),
             ("A5", 1), ("C6", 1), ("E6", 2), ("D6", 1), ("C6", 1), ("A5", 2),
             ("F5", 1), ("A5", 1), ("C6", 2), ("A5", 1), ("F5", 1), ("A5", 1), ("C6", 1),
@@ -411,9 +441,9 @@ def bgm():
     return s.finish()
 
 
-def level_bgm():
+def level_bgm_pass(k, key):
     """In-level music: E minor, 140 BPM, 20 bars of 4/4 (34.3 s); Em C D B, a bridge on Am C Em D."""
-    s = Song(140, 80, 808)
+    s = Song(140, 80, 808 + 100 * k, key)
     tune = [("E5", 1), ("G5", 1), ("B5", 1), ("E6", 1), ("D6", 1), ("B5", 1), ("G5", 1), ("B5", 1),
             ("C6", 2), ("B5", 1), ("A5", 1), ("G5", 2), ("E5", 2),
             ("D5", 1), ("F#5", 1), ("A5", 1), ("D6", 1), ("C6", 1), ("A5", 1), ("F#5", 1), ("A5", 1),
@@ -433,9 +463,9 @@ def level_bgm():
     return s.finish()
 
 
-def result_bgm():
+def result_bgm_pass(k, key):
     """Result music: F major, 100 BPM, 20 bars of 3/4 (36 s); F Dm Bb C, a gentle waltz with a bridge."""
-    s = Song(100, 60, 909)
+    s = Song(100, 60, 909 + 100 * k, key)
     tune = [("A5", 2), ("C6", 2), ("F6", 2), ("F6", 2), ("E6", 1), ("D6", 1), ("A5", 2),
             ("Bb5", 2), ("D6", 2), ("F6", 2), ("E6", 2), ("D6", 1), ("C6", 1), ("G5", 2)]
     variation = tune[:7] + [("Bb5", 2), ("G5", 2), ("D6", 2), ("C6", 4), (None, 2)]

@@ -238,7 +238,7 @@ TEST_F(AudioSourceTest, SceneFilesSetClipGroupAndPlayOnAwake) {
   ASSERT_TRUE(jukebox && quiet);
   EXPECT_TRUE(jukebox->isPlaying());
   EXPECT_EQ(jukebox->clip()->name(), "bgm");
-  EXPECT_FLOAT_EQ(jukebox->clip()->length(), 40.0f);
+  EXPECT_FLOAT_EQ(jukebox->clip()->length(), 200.0f);
   EXPECT_EQ(jukebox->outputGroup()->name(), "MainMixer/BGM");
   EXPECT_FALSE(quiet->isPlaying());
   // Clips and groups are one per name for the run.

@@ -44,9 +44,10 @@ TEST(GeneratedSounds, MusicLoopsMeetThemselvesWithoutAClick) {
   for (Loop loop : {Loop{"bgm", 120}, Loop{"levelBgm", 140}, Loop{"resultBgm", 100}}) {
     SCOPED_TRACE(loop.name);
     auto clip = load(loop.name);
-    // Long enough that the repeat is not heard soon; short enough to stay a small file.
-    EXPECT_GE(clip->length(), 30.0f);
-    EXPECT_LE(clip->length(), 45.0f);
+    // Long enough that no passage is heard again within three minutes (the game's music test
+    // checks that sample by sample); short enough to stay under 10 MB.
+    EXPECT_GE(clip->length(), 182.0f);
+    EXPECT_LE(clip->length(), 225.0f);
     EXPECT_GT(testing::rms(*clip), 0.05);
     // A whole number of beats.
     double samplesPerBeat = clip->sampleRate() * 60.0 / loop.bpm;
