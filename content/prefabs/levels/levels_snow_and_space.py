@@ -134,13 +134,28 @@ def swing(name, x, z, seat_top, rider, reach=0.35, seconds=1.1):
             deco(f"{name}_Post_R", [x + 0.68, frame_top / 2, z + reach / 2], "box", steel, size=[0.06, frame_top, 0.06])]
 
 
+def sledge(x, z):
+    # A sledge a role stands on: it collides as the solid block it always was, and looks like a
+    # sledge (a slatted deck on struts, two runners curling up at the front).
+    red, runner = [0.85, 0.2, 0.2, 1], [0.36, 0.38, 0.42, 1]
+    parts = [deco("Deck", [0, 0.12, 0], "box", red, size=[0.6, 0.06, 1.0])]
+    for k, dx in enumerate((-0.24, 0.24)):
+        parts.append(deco(f"Runner_{k + 1}", [dx, -0.13, 0.04], "box", runner, size=[0.05, 0.04, 0.92]))
+        parts.append(deco(f"Curl_{k + 1}", [dx, -0.05, -0.48], "box", runner, rotation=[-50, 0, 0],
+                          size=[0.05, 0.04, 0.22]))
+        for j, dz in enumerate((-0.32, 0.32)):
+            parts.append(deco(f"Strut_{2 * k + j + 1}", [dx, -0.01, dz], "box", red, size=[0.05, 0.2, 0.05]))
+    return {"name": "Sledge", "transform": {"position": [x, 0.15, z]},
+            "components": [{"type": "BoxCollider", "size": [0.6, 0.3, 1.0]}], "children": parts}
+
+
 def levels():
     L = {}
     # 31: a sledge at the foot of a snow bank: the one standing on it is the way up the bank.
     L[31] = level(31, [role("Ann_31", [0, 0.3, 5.7], "Tiaoxin", v(3)),
                        role("Ben_31", [0.35, 0.7, 6.4], "Sikao", v(1)),
                        role("Cid_31", [-0.9, 0, 6.1], "JieShou", v(2))],
-                  [solid("Sledge", [0, 0.15, 5.7], [0.6, 0.3, 1.0], [0.85, 0.2, 0.2, 1]),
+                  [sledge(0, 5.7),
                    snow_bank("Bank", 0.3, 6.45, 0.7, 1.2, 0.8)])
     # 32: a chair lift crosses in front of two roles on snow banks: hit its rider as it passes one.
     L[32] = level(32, [ski_chair("Chair", -1.0, 5.6, 0.8, [2.0, 0, 0], 2.5, role("Dan_32", [0, 0, 0], "KouJiao", v(2))),
@@ -276,7 +291,7 @@ def levels():
                        role("Edd_58", [0.75, 0, 6.9], "Cesuo", v(4)),
                        role("Dov_58", [-0.85, 0, 5.6], "Bangqiu", v(1)),
                        role("Fen_58", [-0.5, 0.4, 6.3], "Sikao", v(5))],
-                  [solid("Sledge", [0.35, 0.15, 5.8], [0.6, 0.3, 1.0], [0.85, 0.2, 0.2, 1]),
+                  [sledge(0.35, 5.8),
                    snow_bank("Bank", -0.5, 6.35, 0.4, 0.9, 0.8)]
                   + hut("Hut", 0.75, 6.9) + stool(0.75, 6.95, 0.37) + button_post(1.45, 5.6),
                   extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [0, 1.85, 0]}])
