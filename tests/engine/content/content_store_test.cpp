@@ -109,7 +109,7 @@ TEST_F(Store, InstantLoadsAreDoneWhenRequested) {
   store().instantAddress("Pictures/two.png");
   auto h = store().loadAsset<Texture>("Pictures/two.png");
   EXPECT_TRUE(h.isDone());
-  EXPECT_TRUE(h.succeeded());
+  EXPECT_TRUE(h.succeeded()) << h.error();
   h.release();
 }
 
