@@ -206,12 +206,13 @@ def levels():
                   extra_components=[{"type": "SlidingDoorTrigger", "door": "Door", "openOffset": [-1.15, 0, 0]},
                                     LOW_GRAVITY])
     # 39: the reactor's turntable carries its rider round, past the crate behind it; one more hangs
-    # from a pipe at the side.
+    # from a pipe at the side. The crate stands just right of the rider's round, so that the rider
+    # passing in front hides no more than her legs.
     L[39] = level(39, [turntable("Reactor", 0.15, 5.6, [role("Nix_39", [-0.3, 0.2, 0], "Idle", v(2))]),
                        role("Oz_39", [1.0, 0, 5.3], "Tiaoxin", v(4)),
-                       role("Pia_39", [0.45, 0.6, 6.7], "Sikao", v(5)),
+                       role("Pia_39", [0.7, 0.6, 6.7], "Sikao", v(5)),
                        role("Quo_39", [-1.25, 0, 6.4], "Diao", v(1))],
-                  crate("Crate", 0.45, 6.75, 0.6, 0.9, 0.7) + high_bar(-1.25, 6.4, 2.22))
+                  crate("Crate", 0.7, 6.75, 0.6, 0.9, 0.7) + high_bar(-1.25, 6.4, 2.22))
     L[39]["components"][0]["roles"] = ["Reactor/Nix_39", "Oz_39", "Pia_39", "Quo_39"]
     # 40: low gravity again: a long drift reaches the gantry high up at the back, once the one on
     # the crate between has been cleared out of its way; the airlock's hatch needs the button.
