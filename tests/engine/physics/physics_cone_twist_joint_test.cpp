@@ -57,6 +57,14 @@ struct SwingingPair {
     lower.setLinearVelocity({4, 0, 1.5f});
     lower.setAngularVelocity({2, 30, -5});
   }
+  // The world is a member declared before the bodies, so it would be destroyed after them and
+  // read their broadphase handles: take the joints and bodies out of it first.
+  ~SwingingPair() {
+    for (auto& j : joints) world.removeConstraint(j.get());
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+  }
+  SwingingPair(const SwingingPair&) = delete;
+  SwingingPair& operator=(const SwingingPair&) = delete;
 
   std::vector<btScalar> state() const {
     std::vector<btScalar> s;
