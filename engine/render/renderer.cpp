@@ -36,6 +36,10 @@ void Renderer::makeGpuObjects() {
 Renderer::~Renderer() {
   // GL objects go while the context is still current.
   context_.makeCurrent();
+  dropGpuObjects();
+}
+
+void Renderer::dropGpuObjects() {
   canvas_.reset();
   cameraDepth_.reset();
   shadowMap_.reset();

@@ -80,6 +80,8 @@ class Renderer {
 
  private:
   void makeGpuObjects();
+  // Deletes every GPU object the passes hold (the context must be current).
+  void dropGpuObjects();
   void beginFrame(Color clearColor);
   void drawDepthPasses(const RenderList& list, float aspect, const Mat4& viewProj);
 

@@ -15,12 +15,7 @@ void Renderer::rebuildGpuObjects() {
   MeshPass::MeshTable meshes = meshes_->releaseMeshes();
   // Every old object goes before any new one is made: their names mean nothing in the new
   // context, and deleting them there must not reach a name that a new object has been given.
-  canvas_.reset();
-  cameraDepth_.reset();
-  shadowMap_.reset();
-  effects_.reset();
-  meshes_.reset();
-  textures_.reset();
+  dropGpuObjects();
   // Deleting a program the new context never made is an error GL records; nothing went wrong.
   while (glGetError() != GL_NO_ERROR) {
   }
