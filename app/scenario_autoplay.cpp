@@ -3,14 +3,22 @@
 // way in ("CHOOSE_LEVEL"), behind a result the next button's ("NEXT_LEVEL"); in play it picks a
 // standing role whose body it can see from the camera and taps it, or punches the level's
 // button when every standing role is hidden, until the level is won.
+//
+// It also tells how long the level's bodies took to come to rest after the last punch. At rest
+// means: no dynamic body on an active object moves faster than kRestSpeed or turns faster than
+// kRestTurn, from that moment on until the level is hidden behind the result. The time is from
+// the frame of the last punch's tap to the first frame of that still stretch; a level whose
+// bodies still move at the frame before it hides is reported as never at rest.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/autoplay_aim.h"
 #include "app/autoplay_watch.h"
 #include "app/scenario.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/camera.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_manager.h"
@@ -29,6 +37,8 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr double kGiveUpSeconds = 60;
 constexpr double kWaitAfterPunch = 1.0;  // a chain reaction has time to run its course
+constexpr float kRestSpeed = 0.01f;        // m/s
+constexpr float kRestTurn = 0.05f;         // rad/s
 
 struct Autoplayer {
   ScenarioSession& s;
@@ -38,6 +48,32 @@ struct Autoplayer {
   double clock = 0;
   int level = 0;
   AutoplayPart part = AutoplayPart::Play;
+  // The rest measurement: the clock at the last punch and at the last frame something moved.
+  double lastPunchAt = 0;
+  double lastMovingAt = 0;
+  float fastest = 0;  // the fastest body's speed in the last frame measured
+  std::string fastestName{};
+
+  bool levelShown() const {
+    return gm.curLevelManager && gm.curLevelManager->object().activeInHierarchy() &&
+           gm.curLevelManager->transform().siblingIndex() + 1 == level;
+  }
+  // Whether a dynamic body of the shown level still moves; called after each frame.
+  void watchRest() {
+    if (!levelShown()) return;
+    fastest = 0;
+    bool moving = false;
+    for (engine::Rigidbody* b : e.findObjectsOfType<engine::Rigidbody>()) {
+      if (b->isKinematic() || b->bodyId().isNull()) continue;
+      float v = b->velocity().magnitude();
+      if (v > fastest) {
+        fastest = v;
+        fastestName = b->object().path();
+      }
+      if (v > kRestSpeed || b->angularVelocity().magnitude() > kRestTurn) moving = true;
+    }
+    if (moving) lastMovingAt = clock;
+  }
 
   struct Watched {
     AutoplayWatch& watch;
@@ -56,6 +92,7 @@ struct Autoplayer {
     }
     s.tally().afterFrame(e);
     clock += kFrame;
+    watchRest();
   }
   void touch(engine::TouchPhase phase, engine::Vec2 at) {
     engine::Touch t;
@@ -91,6 +128,7 @@ struct Autoplayer {
     if (gm.curLevelManager) level = gm.curLevelManager->transform().siblingIndex() + 1;
     part = AutoplayPart::Play;
     clock = 0;
+    lastPunchAt = lastMovingAt = 0;
     int punches = 0;
     auto& standing = game::DataManager_ZAP::Instance().curLevelRoles;
     while (!standing.empty() && !gm.isHitAllTheRole && clock < kGiveUpSeconds) {
@@ -100,6 +138,7 @@ struct Autoplayer {
         continue;
       }
       std::size_t before = standing.size();
+      lastPunchAt = clock;
       tap(*at);
       ++punches;
       double waited = 0;
@@ -114,9 +153,23 @@ struct Autoplayer {
     s.print(fmt::format("autoplay level={} punches={} seconds={:.2f} won={}", levelNumber, punches, seconds,
                         won ? "true" : "false"));
     if (!won) throw ScenarioError(fmt::format("autoplay could not win level {}", levelNumber));
-    // The result panel comes up three seconds after the win.
+    // The result panel comes up three seconds after the win (a scenario may set a longer delay to
+    // watch the bodies for longer).
     part = AutoplayPart::ResultWait;
-    for (int i = 0; i < 400 && !shown(gm.resultPanel.get()); ++i) frame();
+    bool stillMoving = false;
+    for (int i = 0; i < 1200 && !shown(gm.resultPanel.get()); ++i) {
+      bool wasShown = levelShown();
+      double before = clock;
+      frame();
+      if (wasShown && !levelShown()) stillMoving = lastMovingAt >= before - kFrame / 2;
+    }
+    if (stillMoving) {
+      s.print(fmt::format("autoplay rest level={} never (moving when it hides, {:.3f} m/s) {}", levelNumber, fastest,
+                          fastestName));
+    } else {
+      s.print(fmt::format("autoplay rest level={} after={:.2f}", levelNumber,
+                          std::max(0.0, lastMovingAt + kFrame - lastPunchAt)));
+    }
   }
 };
 

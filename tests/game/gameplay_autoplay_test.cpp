@@ -65,6 +65,20 @@ TEST(GameplayAutoplay, FromAFreshStoreEveryLevelIsWonWithChainReactionsOnTheWay)
     }
   EXPECT_GE(chains, 3) << "one punch should clear more than one role in several levels\n" << output;
   EXPECT_NE(output.find("发生碰撞"), std::string::npos);
+
+  // Each level tells, once and in order, when its bodies came to rest after the last punch, or
+  // that they still moved when it was hidden.
+  std::regex rest(R"(\[D\] autoplay rest level=(\d+) (after=([0-9.]+)|never \(moving when it hides, ([0-9.]+) m/s\) /\S+))");
+  std::vector<int> restLevels;
+  for (std::sregex_iterator it(output.begin(), output.end(), rest), end; it != end; ++it) {
+    restLevels.push_back(std::stoi((*it)[1]));
+    if ((*it)[3].matched) {
+      EXPECT_LT(std::stod((*it)[3]), 5) << "the level hides 3 s after the win: " << it->str();
+    }
+  }
+  std::vector<int> expected(roles.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<int>(i) + 1;
+  EXPECT_EQ(restLevels, expected) << output;
 }
 
 TEST(GameplayAutoplay, PlaysOnFromTheCurrentLevel) {
