@@ -187,6 +187,12 @@ function(ka_tests)
             -P ${KA_ROOT}/cmake/run_hidden_folders.cmake)
   set_tests_properties(install.draws_with_this_machines_fonts_and_the_source_folder_hidden PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen" SKIP_REGULAR_EXPRESSION "SKIP:")
+  if(KA_SANITIZE)
+    # The picture is read back through Mesa's llvmpipe, which keeps the same few hundred bytes
+    # from its unloaded JIT modules as in the GL tests (tests/support/no_leak_check.cpp).
+    set_property(TEST install.draws_with_this_machines_fonts_and_the_source_folder_hidden APPEND PROPERTY
+      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 
   add_test(NAME solver.autoplay_the_same_under_bullets_solver
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:knockabout> -DSCENARIO=${KA_ROOT}/tests/data/autoplay_every_level.scn
