@@ -15,6 +15,10 @@ namespace {
 // Transforms round-trip through matrices: allow for the float noise of reading back a pose we
 // wrote, but catch every move made on purpose.
 bool poseMoved(Vec3 p, Quat q, Vec3 lastP, Quat lastQ) {
+  // The same pose read back: a rotation composed through the hierarchy is unit only to a few
+  // ulps, so its dot with itself can fall below the threshold below, and a body resting awake
+  // would be teleported (and woken, its sleep clock reset) by its own pose.
+  if (p.exactlyEquals(lastP) && q.x == lastQ.x && q.y == lastQ.y && q.z == lastQ.z && q.w == lastQ.w) return false;
   if ((p - lastP).sqrMagnitude() > 1e-10f) return true;
   return std::fabs(dot(q, lastQ)) < 1.0f - 1e-7f;
 }

@@ -81,6 +81,18 @@ TEST(GameplayAutoplay, FromAFreshStoreEveryLevelIsWonWithChainReactionsOnTheWay)
   EXPECT_EQ(restLevels, expected) << output;
 }
 
+// Level 1's one ragdoll, watched for 10 s after the win, comes to rest (its island falls asleep):
+// its own pose, written back and read again through the bone hierarchy, must not count as a
+// move by code that wakes a bone every so often.
+TEST(GameplayAutoplay, ALoneRagdollComesToRestWhenTheLevelStaysShown) {
+  std::string output;
+  auto played = autoplay("set GameManager_ZAP.delayTime 10\nboot\nautoplay 1\n", output);
+  ASSERT_EQ(played.size(), 1u) << output;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(output, m, std::regex(R"(\[D\] autoplay rest level=1 after=([0-9.]+))"))) << output;
+  EXPECT_LT(std::stod(m[1]), 8.0) << output;
+}
+
 TEST(GameplayAutoplay, PlaysOnFromTheCurrentLevel) {
   std::string output;
   auto played = autoplay("prefs LastLevelID=7\nboot\nautoplay 2\n", output);
