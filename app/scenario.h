@@ -16,6 +16,7 @@
 #include "app/play_tally.h"
 #include "app/screen_shapes.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/type_order.h"
 #include "game/game_run.h"
 
 namespace app {
@@ -107,7 +108,7 @@ class ScenarioSession {
   std::unique_ptr<game::GameRun> run_;
   PlayTally tally_;
   double secondsAway_ = 0;
-  std::map<std::type_index, std::shared_ptr<void>> extensions_;
+  std::map<std::type_index, std::shared_ptr<void>, engine::TypeOrder> extensions_;
 };
 
 // The runner's commands by name. Each name is registered once: `t["name"] = command` for a name

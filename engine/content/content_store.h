@@ -39,6 +39,7 @@
 #include "engine/content/load_queue.h"
 #include "engine/content/texture.h"
 #include "engine/scene/fields.h"
+#include "engine/scene/type_order.h"
 
 namespace engine {
 
@@ -184,8 +185,8 @@ class ContentStore {
   std::filesystem::path root_;
   ContentFiles files_;
   CatalogLookup lookup_{files_};
-  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
-  std::set<std::type_index> reloadable_{std::type_index(typeid(Texture)), std::type_index(typeid(Sprite))};
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>, TypeAndNameOrder> cache_;
+  std::set<std::type_index, TypeOrder> reloadable_{std::type_index(typeid(Texture)), std::type_index(typeid(Sprite))};
   std::map<std::string, Kind> kinds_;
   std::vector<NamedKind> named_;
   std::vector<NamedKind> ahead_;

@@ -119,7 +119,14 @@ struct WaitRealSeconds {
 };
 
 // Resumes in the first routine phase in which the condition holds (checked once per frame).
+// Not an aggregate on purpose: GCC 12 destroys the members of an aggregate built in a co_await's
+// operand twice (`co_await WaitUntil{[..] {..}}`), which frees a condition held on the heap twice
+// (a capture of more than std::function's in-place room: 8 bytes on 32-bit targets, 16 on 64-bit).
+// A class with a constructor is destroyed once. (GCC 12 also destroys a lambda written in the
+// operand twice, harmless while its captures have no destructors of their own, as ours do not:
+// a condition capturing, say, a shared_ptr is to be made a named WaitUntil before the co_await.)
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> until) : condition(std::move(until)) {}
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
   void await_suspend(Routine::Handle h) noexcept;

@@ -135,3 +135,32 @@ TEST_F(RoutineTest, AHandleOfADestroyedOwnerIsStoppedWithoutReadingTheOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+class Waiter : public Component {
+ public:
+  bool go = false;
+  bool went = false;
+  // The wait built in the co_await itself, as the game's fades write it, with a condition too big
+  // for std::function's in-place room on any target, so it is held on the heap: a second
+  // destruction of the wait frees it twice.
+  Routine WaitsWithABigCondition() {
+    double a = 1, b = 2, c = 3;
+    co_await WaitUntil{[this, a, b, c] { return go && a + b + c > 0; }};
+    went = true;
+  }
+};
+
+TEST_F(RoutineTest, AWaitUntilWithAConditionOnTheHeapEndsCleanly) {
+  Waiter& w = r->object().addComponent<Waiter>();
+  w.startRoutine(w.WaitsWithABigCondition());
+  e.frame(0.1);
+  w.go = true;
+  e.frame(0.1);
+  e.frame(0.1);
+  EXPECT_TRUE(w.went);
+  EXPECT_EQ(e.scheduler().routineCount(), 0u);
+}
+
+}  // namespace
