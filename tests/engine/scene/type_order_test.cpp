@@ -34,9 +34,14 @@ TEST(TypeOrder, IsAStrictWeakOrderOverLocalAndNamespaceTypesMixed) {
   for (const auto& a : types) {
     EXPECT_FALSE(less(a, a)) << a.name();
     for (const auto& b : types) {
-      if (a != b) EXPECT_NE(less(a, b), less(b, a)) << a.name() << " and " << b.name() << ": exactly one goes first";
-      for (const auto& c : types)
-        if (less(a, b) && less(b, c)) EXPECT_TRUE(less(a, c)) << a.name() << " < " << b.name() << " < " << c.name();
+      if (a != b) {
+        EXPECT_NE(less(a, b), less(b, a)) << a.name() << " and " << b.name() << ": exactly one goes first";
+      }
+      for (const auto& c : types) {
+        if (less(a, b) && less(b, c)) {
+          EXPECT_TRUE(less(a, c)) << a.name() << " < " << b.name() << " < " << c.name();
+        }
+      }
     }
   }
 }
