@@ -10,28 +10,12 @@ set(ka_bullet_orig_sha256 "43c1edae2024ba18bb5d7bfd3bb2394b066a79151a29789504a2d
 set(ka_bullet_dsc "bullet_${KA_BULLET_DEBIAN_VERSION}.dsc")
 set(ka_bullet_dsc_sha256 "ce142e57647b58d72a976d5dd1612da8e305fe7374a356db474c21af271498c3")
 
-if(DEFINED ENV{KA_BULLET_SOURCE})
-  set(ka_bullet_default "$ENV{KA_BULLET_SOURCE}")
-elseif(DEFINED ENV{XDG_CACHE_HOME})
-  set(ka_bullet_default "$ENV{XDG_CACHE_HOME}/knockabout/bullet-${KA_BULLET_DEBIAN_VERSION}")
-else()
-  set(ka_bullet_default "$ENV{HOME}/.cache/knockabout/bullet-${KA_BULLET_DEBIAN_VERSION}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/debian_source.cmake)
+ka_debian_source_folder(ka_bullet_default KA_BULLET_SOURCE bullet ${KA_BULLET_DEBIAN_VERSION})
 set(KA_BULLET_SOURCE "${ka_bullet_default}" CACHE PATH
     "Folder holding Debian's source package of Bullet (scripts/setup fetches it)")
-
-function(ka_bullet_check file expected)
-  set(path "${KA_BULLET_SOURCE}/${file}")
-  if(NOT EXISTS "${path}")
-    message(FATAL_ERROR "Bullet ${KA_BULLET_DEBIAN_VERSION}: ${path} is missing; run scripts/setup to fetch Debian's source package")
-  endif()
-  file(SHA256 "${path}" actual)
-  if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "Bullet ${KA_BULLET_DEBIAN_VERSION}: ${path} has sha256 ${actual}, expected ${expected}")
-  endif()
-endfunction()
-ka_bullet_check(${ka_bullet_dsc} ${ka_bullet_dsc_sha256})
-ka_bullet_check(${ka_bullet_orig} ${ka_bullet_orig_sha256})
+ka_check_debian_source("Bullet ${KA_BULLET_DEBIAN_VERSION}" "${KA_BULLET_SOURCE}" scripts/setup
+  ${ka_bullet_dsc} ${ka_bullet_dsc_sha256} ${ka_bullet_orig} ${ka_bullet_orig_sha256})
 
 # Unpacked into the build tree from the checked tarball, once per checksum and patch. Debian's
 # patches touch only Bullet's own build files and extras, none of the three libraries' sources.

@@ -20,29 +20,12 @@ set(ka_physfs_orig_sha256 "304df76206d633df5360e738b138c94e82ccf086e50ba84f456d3
 set(ka_physfs_dsc "libphysfs_${KA_PHYSFS_DEBIAN_VERSION}.dsc")
 set(ka_physfs_dsc_sha256 "9b760a79625a394fd6fe7b64d0ad498bcdc7f19092d93057e02efadcc6f717a3")
 
-if(DEFINED ENV{KA_PHYSFS_SOURCE})
-  set(ka_physfs_default "$ENV{KA_PHYSFS_SOURCE}")
-elseif(DEFINED ENV{XDG_CACHE_HOME})
-  set(ka_physfs_default "$ENV{XDG_CACHE_HOME}/knockabout/libphysfs-${KA_PHYSFS_DEBIAN_VERSION}")
-else()
-  set(ka_physfs_default "$ENV{HOME}/.cache/knockabout/libphysfs-${KA_PHYSFS_DEBIAN_VERSION}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/debian_source.cmake)
+ka_debian_source_folder(ka_physfs_default KA_PHYSFS_SOURCE libphysfs ${KA_PHYSFS_DEBIAN_VERSION})
 set(KA_PHYSFS_SOURCE "${ka_physfs_default}" CACHE PATH
     "Folder holding Debian's source package of PhysicsFS (scripts/test-32bit fetches it)")
-
-foreach(pair "${ka_physfs_dsc}|${ka_physfs_dsc_sha256}" "${ka_physfs_orig}|${ka_physfs_orig_sha256}")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 file)
-  list(GET pair 1 expected)
-  set(path "${KA_PHYSFS_SOURCE}/${file}")
-  if(NOT EXISTS "${path}")
-    message(FATAL_ERROR "PhysicsFS ${KA_PHYSFS_DEBIAN_VERSION}: ${path} is missing; scripts/test-32bit fetches Debian's source package")
-  endif()
-  file(SHA256 "${path}" actual)
-  if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "PhysicsFS ${KA_PHYSFS_DEBIAN_VERSION}: ${path} has sha256 ${actual}, expected ${expected}")
-  endif()
-endforeach()
+ka_check_debian_source("PhysicsFS ${KA_PHYSFS_DEBIAN_VERSION}" "${KA_PHYSFS_SOURCE}" scripts/test-32bit
+  ${ka_physfs_dsc} ${ka_physfs_dsc_sha256} ${ka_physfs_orig} ${ka_physfs_orig_sha256})
 
 # Unpacked into the build tree from the checked tarball, once per checksum. Debian's package
 # carries no patches to the library's sources.

@@ -81,7 +81,7 @@ ZipDirectory ZipDirectory::read(const Reader& read, std::uint64_t size) {
   if (directorySize > kMostDirectoryBytes || directorySize > endOffset || count * kCentralSize > directorySize)
     throw ZipDirectoryError("a central directory of " + std::to_string(directorySize) + " bytes for " +
                             std::to_string(count) + " entries does not fit the archive");
-  // Data put before the archive (a self-extracting stub) moves the directory: it ends where the
+  // Data put before the archive (a self-extracting program) moves the directory: it ends where the
   // end record starts.
   std::uint64_t start = endOffset - directorySize;
   if (directoryOffset > start) throw ZipDirectoryError("the central directory starts past its end");
