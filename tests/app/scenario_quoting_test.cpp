@@ -10,6 +10,7 @@
 #include "app/scenario.h"
 #include "app/scenario_replay.h"
 #include "app/session_record.h"
+#include "tests/support/scratch_working_folder.h"
 
 namespace app {
 namespace {
@@ -53,19 +54,9 @@ TEST(ScenarioQuoting, BrokenEscapesAreRefused) {
   EXPECT_EQ(splitScenarioLine("post a\\b"), (std::vector<std::string>{"post", "a\\b"}));
 }
 
-class RecordPlayback : public ::testing::Test {
+class RecordPlayback : public test_support::ScratchWorkingFolder {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("ka-record-data-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    home = fs::current_path();
-    fs::current_path(dir);
-  }
-  void TearDown() override {
-    fs::current_path(home);
-    fs::remove_all(dir);
-  }
+  RecordPlayback() : ScratchWorkingFolder("ka-record-data-") {}
   int play(const fs::path& file, ScenarioLanguage language = ScenarioLanguage::Auto) {
     ScenarioOptions options;
     options.run.contentRoot = KA_CONTENT_DIR;
@@ -73,7 +64,6 @@ class RecordPlayback : public ::testing::Test {
     out.str("");
     return runScenario(file, options, out);
   }
-  fs::path dir, home;
   std::ostringstream out;
 };
 

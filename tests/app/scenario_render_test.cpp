@@ -9,26 +9,17 @@
 #include <sstream>
 
 #include "app/scenario.h"
+#include "tests/support/scratch_working_folder.h"
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ScenarioRenderTest : public ::testing::Test {
+class ScenarioRenderTest : public test_support::ScratchWorkingFolder {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("ka-scenario-render-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    // A scenario's screenshots go below the working folder.
-    home = fs::current_path();
-    fs::current_path(dir);
-  }
-  void TearDown() override {
-    fs::current_path(home);
-    fs::remove_all(dir);
-  }
+  // A scenario's screenshots go below the working folder.
+  ScenarioRenderTest() : ScratchWorkingFolder("ka-scenario-render-") {}
 
   int play(const std::string& script, ScenarioOptions options = {}) {
     fs::path file = dir / "run.scn";
@@ -44,7 +35,6 @@ class ScenarioRenderTest : public ::testing::Test {
     return x == w && y == h;
   }
 
-  fs::path dir, home;
   std::ostringstream out;
 };
 
