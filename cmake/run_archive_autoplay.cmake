@@ -1,7 +1,8 @@
 # Plays every level from the content archive while the content folder is out of reach (a
 # private mount namespace lays an empty folder over it), and checks that the run is the same
 # as from the folder, every level won.
-#   cmake -DEXE=knockabout -DSCENARIO=FILE -DCONTENT=DIR -DARCHIVE=FILE -P run_archive_autoplay.cmake
+#   cmake -DEXE=knockabout -DSCENARIO=FILE -DCONTENT=DIR -DARCHIVE=FILE -DKA_LEVELS_DIR=DIR -P run_archive_autoplay.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/autoplay_every_level_won.cmake)
 set(args --headless --scenario ${SCENARIO})
 execute_process(COMMAND ${EXE} ${args} --content ${CONTENT} OUTPUT_VARIABLE folder_out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -24,11 +25,5 @@ if(NOT archive_out STREQUAL folder_out)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/archive_autoplay.archive "${archive_out}")
   message(FATAL_ERROR "autoplay from the archive differs from the folder's: see archive_autoplay.folder/.archive")
 endif()
-string(REGEX MATCHALL "won=true" won "${archive_out}")
-string(REGEX MATCHALL "won=false" lost "${archive_out}")
-list(LENGTH won won_count)
-list(LENGTH lost lost_count)
-if(won_count LESS 20 OR NOT lost_count EQUAL 0)
-  message(FATAL_ERROR "autoplay from the archive: ${won_count} levels won, ${lost_count} lost")
-endif()
+ka_require_every_level_won("${archive_out}" "from the archive")
 message("autoplay from the archive: ${won_count} levels won, the folder out of reach")

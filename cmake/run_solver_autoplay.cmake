@@ -1,7 +1,8 @@
 # Plays every level under the engine's solver passes and under Bullet's stock solver, and checks
 # that the two runs print the same, line for line (the passes give Bullet's numbers to the last
 # bit), every level won.
-#   cmake -DEXE=knockabout -DSCENARIO=FILE -P run_solver_autoplay.cmake
+#   cmake -DEXE=knockabout -DSCENARIO=FILE -DKA_LEVELS_DIR=DIR -P run_solver_autoplay.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/autoplay_every_level_won.cmake)
 set(args --headless --scenario ${SCENARIO})
 foreach(solver engine bullet)
   execute_process(COMMAND ${EXE} ${args} --solver ${solver} OUTPUT_VARIABLE out_${solver} ERROR_VARIABLE err RESULT_VARIABLE rc)
@@ -16,11 +17,5 @@ if(NOT out_engine STREQUAL out_bullet)
                   OUTPUT_VARIABLE d)
   message(FATAL_ERROR "autoplay under Bullet's solver differs from the engine's passes:\n${d}")
 endif()
-string(REGEX MATCHALL "won=true" won "${out_bullet}")
-string(REGEX MATCHALL "won=false" lost "${out_bullet}")
-list(LENGTH won won_count)
-list(LENGTH lost lost_count)
-if(won_count LESS 20 OR NOT lost_count EQUAL 0)
-  message(FATAL_ERROR "autoplay under Bullet's solver: ${won_count} levels won, ${lost_count} lost")
-endif()
+ka_require_every_level_won("${out_bullet}" "under Bullet's solver")
 message("autoplay under both solvers: the same output, ${won_count} levels won")

@@ -177,6 +177,7 @@ function(ka_tests)
   add_test(NAME archive.autoplay_with_the_folder_out_of_reach
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:knockabout> -DSCENARIO=${KA_ROOT}/tests/data/autoplay_every_level.scn
             -DCONTENT=${KA_ROOT}/content -DARCHIVE=${CMAKE_BINARY_DIR}/content.zip
+            -DKA_LEVELS_DIR=${KA_ROOT}/content/prefabs/levels
             -P ${KA_ROOT}/cmake/run_archive_autoplay.cmake)
   set_tests_properties(archive.autoplay_with_the_folder_out_of_reach PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen" SKIP_REGULAR_EXPRESSION "SKIP:")
@@ -196,7 +197,7 @@ function(ka_tests)
 
   add_test(NAME solver.autoplay_the_same_under_bullets_solver
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:knockabout> -DSCENARIO=${KA_ROOT}/tests/data/autoplay_every_level.scn
-            -P ${KA_ROOT}/cmake/run_solver_autoplay.cmake)
+            -DKA_LEVELS_DIR=${KA_ROOT}/content/prefabs/levels -P ${KA_ROOT}/cmake/run_solver_autoplay.cmake)
   set_tests_properties(solver.autoplay_the_same_under_bullets_solver PROPERTIES
     ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen")
 endfunction()
