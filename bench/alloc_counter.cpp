@@ -1,8 +1,13 @@
 #include "alloc_counter.h"
 
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 
 // The program's own malloc family stands in front of the C library's (the executable's symbols
 // come first for every shared library it loads) and hands each call to glibc's real allocator:
@@ -18,15 +23,47 @@ void __libc_free(void*);
 namespace {
 std::atomic<std::size_t> allocations{0};
 thread_local std::size_t threadAllocations = 0;
+thread_local bool tracing = false;
+thread_local bool inTrace = false;
+
+// One line per frame of the caller's stack, "file+offset", for addr2line; written straight to
+// the descriptor, since anything that allocates here would come back through this counter.
+void traceStack() {
+  inTrace = true;
+  void* frames[32];
+  int n = backtrace(frames, 32);
+  char line[512];
+  write(2, "alloc-trace\n", 12);
+  for (int i = 2; i < n; ++i) {
+    Dl_info info{};
+    if (!dladdr(frames[i], &info) || !info.dli_fname) continue;
+    auto offset = reinterpret_cast<char*>(frames[i]) - static_cast<char*>(info.dli_fbase) - 1;
+    int len = std::snprintf(line, sizeof line, "  %s+0x%tx\n", info.dli_fname, offset);
+    if (len > 0) write(2, line, static_cast<std::size_t>(len) < sizeof line ? len : sizeof line - 1);
+  }
+  inTrace = false;
+}
+
 void count() {
   allocations.fetch_add(1, std::memory_order_relaxed);
   ++threadAllocations;
+  if (tracing && !inTrace) traceStack();
 }
 }  // namespace
 
 namespace bench {
 std::size_t allocationCount() { return allocations.load(std::memory_order_relaxed); }
 std::size_t threadAllocationCount() { return threadAllocations; }
+void traceThreadAllocations(bool on) {
+  if (on) {
+    // The unwinder loads itself on its first use, which allocates: do that before tracing.
+    void* frame[1];
+    inTrace = true;
+    backtrace(frame, 1);
+    inTrace = false;
+  }
+  tracing = on;
+}
 }  // namespace bench
 
 extern "C" {

@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -41,15 +43,26 @@ void BM_AutoplayAllocations(benchmark::State& state) {
     commands.at("boot")(session, {});
     std::size_t before = 0, beforeAll = 0;
     app::AutoplayPart part{};
+    // KA_ALLOC_TRACE=play (or activation, wait) writes the call stack of each allocation in that
+    // part to stderr.
+    const char* traceWhat = std::getenv("KA_ALLOC_TRACE");
+    auto traced = [&](app::AutoplayPart p) {
+      if (!traceWhat) return false;
+      const char* name = p == app::AutoplayPart::Play ? "play" : p == app::AutoplayPart::Activation ? "activation" : "wait";
+      return std::strcmp(traceWhat, name) == 0;
+    };
     auto& watch = session.extension<app::AutoplayWatch>();
     watch.enter = [&](int level, app::AutoplayPart p) {
       part = p;
       if (p == app::AutoplayPart::Activation && (levels.empty() || levels.back().playFrames > 0)) levels.emplace_back();
       if (p == app::AutoplayPart::Play) levels.back().level = level;
+      if (traced(p)) std::fprintf(stderr, "alloc-part level %d %d\n", level, static_cast<int>(p));
       before = bench::threadAllocationCount();
       beforeAll = bench::allocationCount();
+      bench::traceThreadAllocations(traced(p));
     };
     watch.leave = [&] {
+      bench::traceThreadAllocations(false);
       std::size_t n = bench::threadAllocationCount() - before;
       LevelAllocations& l = levels.back();
       l.otherThreads += bench::allocationCount() - beforeAll - n;
