@@ -13,6 +13,7 @@ namespace game {
 void LevelPunchTally::awake() {
   EventManager_ZAP::Instance().On(EventName::PUNCH_THROWN,
                                   Handler::of(this, "OnPunchThrown", &LevelPunchTally::OnPunchThrown));
+  loadPar();
 }
 
 void LevelPunchTally::onDestroy() {
@@ -33,7 +34,6 @@ void LevelPunchTally::followStart() {
 }
 
 void LevelPunchTally::loadPar() {
-  parAsked_ = true;
   // The table is a nicety: without it the result tells the punches and the best alone.
   engine::AssetHandle<nlohmann::json> load = engine().content().loadAsset<nlohmann::json>(kParAddress);
   engine::Ref<LevelPunchTally> self(this);
@@ -59,7 +59,6 @@ std::optional<int> LevelPunchTally::fewestPunches(int level) const {
 
 void LevelPunchTally::OnPunchThrown(const ValueArray&) {
   followStart();
-  if (!parAsked_) loadPar();
   // Punches after the last role fell, while the result is on its way, do not count.
   if (DataManager_ZAP::Instance().curLevelRoles.empty()) return;
   auto* flow = object().getComponent<GameManager_ZAP>();

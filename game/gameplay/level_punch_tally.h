@@ -1,7 +1,8 @@
 #pragma once
 // Counts the punches thrown at the level being played (from the moment play starts until its last
 // role is down) and holds the table of the fewest punches each level can take, for the result
-// panel. The table is asked of the content store at the first punch, well before any result.
+// panel. The table is asked of the content store when the tally wakes, with the level scene, so
+// that neither its load nor its parse falls in a frame of play.
 #include <optional>
 
 #include "engine/scene/engine.h"
@@ -36,7 +37,6 @@ class LevelPunchTally : public engine::Component {
   int punches_ = 0;
   int level_ = 0;
   bool wasPlaying_ = false;
-  bool parAsked_ = false;
   std::optional<LevelParTable> par_;
 };
 

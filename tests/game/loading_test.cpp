@@ -171,6 +171,10 @@ TEST_F(Loads, TheBootStepOnAFirstRunOpensTheLevelSceneWithoutTheStore) {
   EXPECT_FALSE(logged(LogLevel::Warning, "无效的关卡ID")) << "a first run is no fault";
   EXPECT_EQ(LocalDataManager_ZAP::Instance().lastId, 1);
   EXPECT_EQ(h.e().activeScene().name, "LevelScene_ZAP");
+  // The one load in flight is the punch tally's table, asked as the level scene wakes; it is
+  // handed over and let go.
+  EXPECT_EQ(store().pendingCount(), 1);
+  h.frames(2);
   EXPECT_EQ(store().heldCount(), 0);
   EXPECT_EQ(store().pendingCount(), 0);
 }
