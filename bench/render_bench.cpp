@@ -201,12 +201,49 @@ void BM_BusyLevelClearOnly(benchmark::State& state) {
   }
 }
 
+// Where a level frame's time goes, from frames timed pass by pass: the shares of the timed sum.
+// The opaque pass is split by what its draws showed: the sky, the floor, the stage's set and the
+// rest (roles, props, the glove).
+struct PassShares {
+  double clear = 0, shadowMap = 0, sky = 0, floor = 0, set = 0, objects = 0, particles = 0, canvas = 0;
+  void add(const engine::PassTimes& t, const std::vector<engine::DrawTiming>& draws) {
+    clear += t.clear;
+    shadowMap += t.shadowMap + t.cameraDepth;
+    particles += t.particles;
+    canvas += t.canvas;
+    for (const engine::DrawTiming& d : draws) {
+      if (d.mesh == "sky")
+        sky += d.micros;
+      else if (d.mesh == "floor")
+        floor += d.micros;
+      else if (d.mesh.starts_with("set_"))
+        set += d.micros;
+      else
+        objects += d.micros;
+    }
+  }
+  void report(benchmark::State& state) const {
+    double sum = clear + shadowMap + sky + floor + set + objects + particles + canvas;
+    if (sum <= 0) return;
+    state.counters["timed_frame_us"] = sum / static_cast<double>(state.iterations());
+    state.counters["pass_clear"] = clear / sum;
+    state.counters["pass_shadow_map"] = shadowMap / sum;
+    state.counters["pass_sky"] = sky / sum;
+    state.counters["pass_floor"] = floor / sum;
+    state.counters["pass_set"] = set / sum;
+    state.counters["pass_objects"] = objects / sum;
+    state.counters["pass_particles"] = particles / sum;
+    state.counters["pass_canvas"] = canvas / sum;
+  }
+};
+
 // The level frame beside an empty window clearing the same 540 x 960 screen, both on the same
 // software renderer, in turn within one run so that the machine's load weighs on both alike:
 // the frame with and without the sun's shadows, as multiples of the empty window's, and the
 // shadow pass's share of the frame (what leaving it out saves). The empty window's frame is timed
 // as the third of three clears in a row, as a window that only clears runs; the first clear
 // after a level frame (empty_after_level_us) costs more on llvmpipe and would flatter the ratio.
+// A further frame each iteration is timed pass by pass (pass_*: shares of its timed sum).
 void BM_LevelFrameAgainstEmptyWindow(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   BusyLevel level;
@@ -219,6 +256,8 @@ void BM_LevelFrameAgainstEmptyWindow(benchmark::State& state) {
   double empty = 0, emptyAfterLevel = 0, shadowed = 0, plain = 0;
   auto clear = [&] { level.view.renderer().renderClearOnly({0.2f, 0.3f, 0.4f, 1}); };
   bool& shadows = level.view.scene().shadowSettings.enabled;
+  engine::Renderer& renderer = level.view.renderer();
+  PassShares passes;
   for (auto _ : state) {
     emptyAfterLevel += timed(clear);
     timed(clear);
@@ -227,8 +266,15 @@ void BM_LevelFrameAgainstEmptyWindow(benchmark::State& state) {
     shadowed += timed([&] { level.view.render(level.e); });
     shadows = false;
     plain += timed([&] { level.view.render(level.e); });
+    // One more frame with shadows, pass by pass (the waits between passes make it slower).
+    shadows = true;
+    renderer.setPassTiming(true);
+    level.view.render(level.e);
+    renderer.setPassTiming(false);
+    passes.add(renderer.passTimes(), renderer.drawTimings());
   }
   shadows = true;
+  passes.report(state);
   double n = static_cast<double>(state.iterations());
   state.counters["empty_us"] = empty / n;
   state.counters["empty_after_level_us"] = emptyAfterLevel / n;

@@ -10,136 +10,6 @@ namespace engine {
 
 namespace {
 
-const char* kVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aWorld0;
-layout(location = 4) in vec4 aWorld1;
-layout(location = 5) in vec4 aWorld2;
-layout(location = 6) in vec4 aWorld3;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vWorld;
-void main() {
-  mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
-  // Inverse-transpose of a rotation-and-scale matrix: divide by the squared axis scales.
-  vec3 s2 = vec3(dot(aWorld0.xyz, aWorld0.xyz), dot(aWorld1.xyz, aWorld1.xyz), dot(aWorld2.xyz, aWorld2.xyz));
-  vNormal = mat3(world) * (aNormal / max(s2, vec3(1e-12)));
-  vUv = aUv;
-  vec4 w = world * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  gl_Position = uViewProj * w;
-}
-)";
-
-const char* kFragment = R"(#version 300 es
-precision highp float;
-precision highp sampler2DShadow;
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform bool uLit;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];    // position, range
-uniform vec3 uPointColor[4];
-uniform bool uShadowOn;
-uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
-uniform float uShadowStrength;
-uniform float uShadowOffset;  // world units along the normal, against acne
-uniform float uShadowTexel;   // one texel of the map in its uv units
-uniform int uPattern;         // 0 none, 1 grid, 2 checker
-uniform vec4 uPatternColor;
-uniform float uPatternScale;
-uniform float uContactFade;   // metres; 0: off (or no depth texture)
-uniform sampler2D uDepthTex;
-uniform vec4 uViewport;       // window pixels: x, y, width, height
-uniform vec3 uDepthParams;    // near, far, pixels per metre at 1 m
-out vec4 fragColor;
-
-float linearDepth(float d) {
-  float n = uDepthParams.x, f = uDepthParams.y;
-  return 2.0 * n * f / (f + n - (d * 2.0 - 1.0) * (f - n));
-}
-
-// 1 where another surface lies within uContactFade of this one: screen neighbours whose depth
-// is close to ours are close in the world too.
-float contact() {
-  vec2 uv = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw;
-  float own = linearDepth(gl_FragCoord.z);
-  float radius = clamp(uContactFade * uDepthParams.z / own, 1.0, 40.0);
-  float near = 0.0;
-  for (int i = 0; i < 8; ++i) {
-    float a = float(i) * 0.7853982 + 0.3926991;
-    for (int ring = 1; ring <= 2; ++ring) {
-      float r = float(ring) * 0.5;
-      vec2 o = vec2(cos(a), sin(a)) * radius * r / uViewport.zw;
-      float d = texture(uDepthTex, uv + o).r;
-      if (d >= 1.0) continue;
-      float gap = abs(linearDepth(d) - own) + uContactFade * r * 0.5;
-      near = max(near, 1.0 - gap / uContactFade);
-    }
-  }
-  return clamp(near, 0.0, 1.0);
-}
-
-float pattern() {
-  vec2 p = vWorld.xz / uPatternScale;
-  vec2 fw = max(fwidth(p), vec2(1e-4));
-  if (uPattern == 1) {
-    vec2 toLine = abs(fract(p + 0.5) - 0.5);
-    vec2 on = 1.0 - smoothstep(vec2(0.03) - fw, vec2(0.03) + fw, toLine);
-    return max(on.x, on.y);
-  }
-  vec2 edge = smoothstep(-fw, fw, fract(p) - 0.5) * 2.0 - 1.0;
-  return 0.5 - 0.5 * edge.x * edge.y;
-}
-
-float sunShadow(vec3 n) {
-  vec4 s = uLightViewProj * vec4(vWorld + n * uShadowOffset, 1.0);
-  vec3 q = s.xyz / s.w * 0.5 + 0.5;
-  if (q.x < 0.0 || q.x > 1.0 || q.y < 0.0 || q.y > 1.0 || q.z > 1.0) return 1.0;
-  // Four filtered taps (each compares 2 x 2 texels): a soft edge some three texels wide.
-  vec2 o = vec2(0.75 * uShadowTexel);
-  float lit = texture(uShadowMap, vec3(q.xy + vec2(-o.x, -o.y), q.z)) + texture(uShadowMap, vec3(q.xy + vec2(o.x, -o.y), q.z)) +
-              texture(uShadowMap, vec3(q.xy + vec2(-o.x, o.y), q.z)) + texture(uShadowMap, vec3(q.xy + o, q.z));
-  return lit * 0.25;
-}
-
-void main() {
-  // Textures are stored top row first; uv (0,0) is the image's bottom-left.
-  vec4 tex = texture(uTex, vec2(vUv.x, 1.0 - vUv.y));
-  float fade = uContactFade > 0.0 ? contact() : 0.0;
-  vec4 base = uColor * mix(tex, vec4(1.0), fade);
-  vec3 c = base.rgb;
-  if (uPattern != 0) c = mix(c, uPatternColor.rgb, uPatternColor.a * pattern() * (1.0 - fade));
-  if (uLit) {
-    vec3 n = normalize(vNormal);
-    vec3 light = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    float sun = max(dot(n, uToLight), 0.0);
-    if (uShadowOn && sun > 0.0) sun *= 1.0 - uShadowStrength * (1.0 - sunShadow(n));
-    light += uLightColor * sun;
-    for (int i = 0; i < 4; ++i) {
-      if (i >= uPointCount) break;
-      vec3 toLight = uPointPos[i].xyz - vWorld;
-      float d = length(toLight);
-      float fall = clamp(1.0 - d / uPointPos[i].w, 0.0, 1.0);
-      light += uPointColor[i] * (fall * fall) * max(dot(n, toLight / max(d, 1e-4)), 0.0);
-    }
-    c *= light;
-  }
-  fragColor = vec4(c, base.a);
-}
-)";
-
 const char* kDepthVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec4 aWorld0;
@@ -160,32 +30,7 @@ constexpr int kInstanceFloats = 16;
 
 }  // namespace
 
-MeshPass::MeshPass() : program_("mesh", kVertex, kFragment), depth_("depth", kDepthVertex, kDepthFragment) {
-  GLuint p = program_.id();
-  uViewProj_ = glGetUniformLocation(p, "uViewProj");
-  uColor_ = glGetUniformLocation(p, "uColor");
-  uTex_ = glGetUniformLocation(p, "uTex");
-  uLit_ = glGetUniformLocation(p, "uLit");
-  uToLight_ = glGetUniformLocation(p, "uToLight");
-  uLightColor_ = glGetUniformLocation(p, "uLightColor");
-  uSky_ = glGetUniformLocation(p, "uSky");
-  uGround_ = glGetUniformLocation(p, "uGround");
-  uPointCount_ = program_.uniform("uPointCount");
-  uPointPos_ = program_.uniform("uPointPos");
-  uPointColor_ = program_.uniform("uPointColor");
-  uShadowOn_ = program_.uniform("uShadowOn");
-  uShadowMap_ = program_.uniform("uShadowMap");
-  uLightViewProj_ = program_.uniform("uLightViewProj");
-  uShadowStrength_ = program_.uniform("uShadowStrength");
-  uShadowOffset_ = program_.uniform("uShadowOffset");
-  uShadowTexel_ = program_.uniform("uShadowTexel");
-  uPattern_ = program_.uniform("uPattern");
-  uPatternColor_ = program_.uniform("uPatternColor");
-  uPatternScale_ = program_.uniform("uPatternScale");
-  uContactFade_ = program_.uniform("uContactFade");
-  uDepthTex_ = program_.uniform("uDepthTex");
-  uViewport_ = program_.uniform("uViewport");
-  uDepthParams_ = program_.uniform("uDepthParams");
+MeshPass::MeshPass() : depth_("depth", kDepthVertex, kDepthFragment) {
   uDepthViewProj_ = depth_.uniform("uViewProj");
   glGenBuffers(1, &instanceVbo_);
 }
@@ -222,6 +67,7 @@ MeshId MeshPass::add(const MeshData& data, std::string_view name) {
   m.live = true;
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   data.bounds(m.min, m.max);
+  m.name = name;
   m.vertices = std::move(verts);
   m.indices = data.indices;
   upload(m);
@@ -300,6 +146,7 @@ void MeshPass::remove(MeshId id) {
   m.live = false;
   m.vertices = {};
   m.indices = {};
+  m.name = {};
   free_.push_back(id.index);
 }
 
@@ -374,16 +221,12 @@ void MeshPass::draw(const RenderList& list, const Mat4& viewProj, const LitPassI
                     RenderStats& stats) {
   if (prepared_ != &list) prepare(list);
   prepared_ = nullptr;  // the next frame prepares afresh
+  timings_.clear();
   if (litCount_ == 0) return;
   const auto& inst = list.meshes();
 
-  glUseProgram(program_.id());
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.data());
+  ++frame_;
   Vec3 toLight = (-list.light.direction).normalized();
-  glUniform3f(uToLight_, toLight.x, toLight.y, toLight.z);
-  glUniform3f(uLightColor_, list.light.color.r, list.light.color.g, list.light.color.b);
-  glUniform3f(uSky_, list.ambient.sky.r, list.ambient.sky.g, list.ambient.sky.b);
-  glUniform3f(uGround_, list.ambient.ground.r, list.ambient.ground.g, list.ambient.ground.b);
   float pointPos[4 * RenderList::kMaxPointLights] = {};
   float pointColor[3 * RenderList::kMaxPointLights] = {};
   for (int i = 0; i < list.pointLightCount; ++i) {
@@ -393,31 +236,38 @@ void MeshPass::draw(const RenderList& list, const Mat4& viewProj, const LitPassI
     float* c = pointColor + 3 * i;
     c[0] = l.color.r, c[1] = l.color.g, c[2] = l.color.b;
   }
-  glUniform1i(uPointCount_, list.pointLightCount);
-  glUniform4fv(uPointPos_, RenderList::kMaxPointLights, pointPos);
-  glUniform3fv(uPointColor_, RenderList::kMaxPointLights, pointColor);
-
-  // Units: 0 the material's texture, 1 the shadow map, 2 the camera's depth.
-  glUniform1i(uTex_, 0);
-  glUniform1i(uShadowMap_, 1);
-  glUniform1i(uDepthTex_, 2);
-  glUniform1i(uShadowOn_, in.shadowMap ? 1 : 0);
+  float pixelsPerMetre = static_cast<float>(in.viewport.height) / (2 * portableTan(list.camera.fovY * kDegToRad * 0.5f));
+  // What every program of the frame shares, set once per program and frame.
+  auto shareFrame = [&](const LitProgram& lp) {
+    glUniformMatrix4fv(lp.uViewProj, 1, GL_FALSE, viewProj.data());
+    glUniform3f(lp.uToLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(lp.uLightColor, list.light.color.r, list.light.color.g, list.light.color.b);
+    glUniform3f(lp.uSky, list.ambient.sky.r, list.ambient.sky.g, list.ambient.sky.b);
+    glUniform3f(lp.uGround, list.ambient.ground.r, list.ambient.ground.g, list.ambient.ground.b);
+    glUniform1i(lp.uPointCount, list.pointLightCount);
+    glUniform4fv(lp.uPointPos, RenderList::kMaxPointLights, pointPos);
+    glUniform3fv(lp.uPointColor, RenderList::kMaxPointLights, pointColor);
+    // Units: 0 the material's texture, 1 the shadow map, 2 the camera's depth.
+    glUniform1i(lp.uTex, 0);
+    glUniform1i(lp.uShadowMap, 1);
+    glUniform1i(lp.uDepthTex, 2);
+    if (in.shadowMap) {
+      glUniformMatrix4fv(lp.uLightViewProj, 1, GL_FALSE, in.lightViewProj.data());
+      glUniform1f(lp.uShadowStrength, list.shadows.strength);
+      glUniform1f(lp.uShadowOffset, in.shadowTexel * 1.5f);
+      glUniform1f(lp.uShadowTexel, 1.0f / static_cast<float>(std::max(list.shadows.mapSize, 1)));
+    }
+    glUniform4f(lp.uViewport, static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y),
+                static_cast<float>(std::max(in.viewport.width, 1)), static_cast<float>(std::max(in.viewport.height, 1)));
+    glUniform3f(lp.uDepthParams, list.camera.nearZ, list.camera.farZ, pixelsPerMetre);
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, in.shadowMap);
-  if (in.shadowMap) {
-    glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, in.lightViewProj.data());
-    glUniform1f(uShadowStrength_, list.shadows.strength);
-    glUniform1f(uShadowOffset_, in.shadowTexel * 1.5f);
-    glUniform1f(uShadowTexel_, 1.0f / static_cast<float>(std::max(list.shadows.mapSize, 1)));
-  }
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, in.depthTexture);
-  glUniform4f(uViewport_, static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y),
-              static_cast<float>(std::max(in.viewport.width, 1)), static_cast<float>(std::max(in.viewport.height, 1)));
-  float pixelsPerMetre = static_cast<float>(in.viewport.height) / (2 * portableTan(list.camera.fovY * kDegToRad * 0.5f));
-  glUniform3f(uDepthParams_, list.camera.nearZ, list.camera.farZ, pixelsPerMetre);
   glActiveTexture(GL_TEXTURE0);
 
+  const LitProgram* bound = nullptr;
   std::size_t k = 0;
   while (k < litCount_) {
     const MeshInstance& first = inst[order_[k]];
@@ -426,17 +276,35 @@ void MeshPass::draw(const RenderList& list, const Mat4& viewProj, const LitPassI
       ++end;
     const GpuMesh& m = *find(first.mesh);
     const Material& mat = *first.material;
+    GLuint texture = textures.get(mat.texture);
+    LitFeatures features{.lit = mat.lit,
+                         .textured = texture != textures.white(),
+                         .shadow = in.shadowMap != 0,
+                         .points = list.pointLightCount > 0,
+                         .contact = in.depthTexture != 0 && mat.contactFade > 0,
+                         .pattern = mat.pattern};
+    LitProgram& lp = programs_.get(features);
+    if (&lp != bound) {
+      glUseProgram(lp.program.id());
+      bound = &lp;
+      if (lp.frame != frame_) {
+        lp.frame = frame_;
+        shareFrame(lp);
+      }
+    }
     glBindVertexArray(m.vao);
     bindInstances(k);
-    glUniform4f(uColor_, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-    glUniform1i(uLit_, mat.lit ? 1 : 0);
-    glUniform1i(uPattern_, static_cast<int>(mat.pattern));
-    glUniform4f(uPatternColor_, mat.patternColor.r, mat.patternColor.g, mat.patternColor.b, mat.patternColor.a);
-    glUniform1f(uPatternScale_, std::max(mat.patternScale, 1e-3f));
-    glUniform1f(uContactFade_, in.depthTexture ? std::max(mat.contactFade, 0.0f) : 0.0f);
-    glBindTexture(GL_TEXTURE_2D, textures.get(mat.texture));
+    glUniform4f(lp.uColor, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+    glUniform4f(lp.uPatternColor, mat.patternColor.r, mat.patternColor.g, mat.patternColor.b, mat.patternColor.a);
+    glUniform1f(lp.uPatternScale, std::max(mat.patternScale, 1e-3f));
+    glUniform1f(lp.uContactFade, std::max(mat.contactFade, 0.0f));
+    glBindTexture(GL_TEXTURE_2D, texture);
     GLsizei count = static_cast<GLsizei>(end - k);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    if (timer_ && timer_->enabled()) {
+      timings_.push_back({m.name, static_cast<int>(count), 0});
+      timer_->lap(timings_.back().micros);
+    }
     stats.drawCalls += 1;
     stats.triangles += m.indexCount / 3 * count;
     k = end;

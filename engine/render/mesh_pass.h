@@ -8,7 +8,9 @@
 
 #include "engine/math/mat4.h"
 #include "engine/render/mesh_data.h"
+#include "engine/render/lit_programs.h"
 #include "engine/render/mesh_id.h"
+#include "engine/render/pass_timer.h"
 #include "engine/render/render_list.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/shader.h"
@@ -48,6 +50,9 @@ class MeshPass {
   void drawDepth(DepthSet set, const Mat4& viewProj, int& drawCalls, int& triangles);
   void draw(const RenderList& list, const Mat4& viewProj, const LitPassInputs& inputs, TextureCache& textures,
             RenderStats& stats);
+  // With timing on, each of draw's instanced calls is timed apart (see PassTimer).
+  void setTiming(PassTimer* timer) { timer_ = timer; }
+  const std::vector<DrawTiming>& drawTimings() const { return timings_; }
   bool hasCasters() const { return casterCount_ > 0; }
 
  private:
@@ -74,6 +79,7 @@ class MeshPass {
     std::uint32_t generation = 0;
     bool live = false;
     Vec3 min, max;
+    std::string name;
     // What the buffers were filled with, kept to fill them again on a new context.
     std::vector<float> vertices;
     std::vector<std::uint32_t> indices;
@@ -82,13 +88,9 @@ class MeshPass {
   const GpuMesh* find(MeshId id) const;
   void bindInstances(std::size_t first) const;
 
-  ShaderProgram program_;
+  LitPrograms programs_;
+  std::uint64_t frame_ = 0;
   ShaderProgram depth_;
-  GLint uViewProj_, uColor_, uTex_, uLit_, uToLight_, uLightColor_, uSky_, uGround_;
-  GLint uPointCount_, uPointPos_, uPointColor_;
-  GLint uShadowOn_, uShadowMap_, uLightViewProj_, uShadowStrength_, uShadowOffset_, uShadowTexel_;
-  GLint uPattern_, uPatternColor_, uPatternScale_;
-  GLint uContactFade_, uDepthTex_, uViewport_, uDepthParams_;
   GLint uDepthViewProj_;
   std::vector<GpuMesh> meshes_;
   std::vector<std::uint32_t> free_;
@@ -100,6 +102,8 @@ class MeshPass {
   std::size_t litCount_ = 0, casterCount_ = 0, depthCount_ = 0;
   std::vector<float> instanceData_;
   const RenderList* prepared_ = nullptr;
+  PassTimer* timer_ = nullptr;
+  std::vector<DrawTiming> timings_;
 };
 
 }  // namespace engine

@@ -27,6 +27,7 @@ Renderer::Renderer(GlContext& context, RendererSettings settings) : context_(con
 void Renderer::makeGpuObjects() {
   textures_ = std::make_unique<TextureCache>(settings_.log);
   meshes_ = std::make_unique<MeshPass>();
+  meshes_->setTiming(&timer_);
   effects_ = std::make_unique<EffectPass>();
   canvas_ = std::make_unique<CanvasPass>();
   shadowMap_ = std::make_unique<DepthTarget>(true);
@@ -51,6 +52,9 @@ void Renderer::dropGpuObjects() {
 MeshId Renderer::addMesh(const MeshData& data, std::string_view name) { return meshes_->add(data, name); }
 void Renderer::removeMesh(MeshId id) { meshes_->remove(id); }
 bool Renderer::hasMesh(MeshId id) const { return meshes_->contains(id); }
+
+void Renderer::setPassTiming(bool on) { timer_.setEnabled(on); }
+const std::vector<DrawTiming>& Renderer::drawTimings() const { return meshes_->drawTimings(); }
 
 void Renderer::beginFrame(Color clear) {
   int w = 0, h = 0;
@@ -82,6 +86,8 @@ void Renderer::render(const RenderList& list) {
   if (++frame_ % 60 == 0) textures_->sweep();
   fonts_->trim(settings_.maxGlyphPages);
   stats_ = {};
+  passTimes_ = {};
+  timer_.start();
   int w = 0, h = 0;
   context_.drawableSize(w, h);
   viewport_ = screenArea(w, h, orientation_, portrait_);
@@ -96,6 +102,7 @@ void Renderer::render(const RenderList& list) {
   drawDepthPasses(list, aspect, viewProj);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   beginFrame(list.clearColor);
+  timer_.lap(passTimes_.clear);
 
   // Opaque meshes. Faces wind clockwise seen from the front (left-handed).
   glEnable(GL_DEPTH_TEST);
@@ -114,6 +121,7 @@ void Renderer::render(const RenderList& list) {
   }
   if (list.depthTexture && meshes_->readsDepth()) inputs.depthTexture = cameraDepth_->texture();
   meshes_->draw(list, viewProj, inputs, *textures_, stats_);
+  for (const DrawTiming& d : meshes_->drawTimings()) passTimes_.opaque += d.micros;
 
   // Blended effects over the scene: depth-tested, leaving depth untouched.
   glDisable(GL_CULL_FACE);
@@ -122,10 +130,12 @@ void Renderer::render(const RenderList& list) {
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   effects_->drawParticles(list, viewProj, stats_);
+  timer_.lap(passTimes_.particles);
 
   // Canvas on top.
   glDisable(GL_DEPTH_TEST);
   canvas_->draw(list, viewport_, *textures_, fonts_.get(), stats_);
+  timer_.lap(passTimes_.canvas);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -150,6 +160,7 @@ void Renderer::drawDepthPasses(const RenderList& list, float aspect, const Mat4&
       meshes_->drawDepth(MeshPass::DepthSet::ShadowCasters, sun.viewProj, stats_.shadowDrawCalls,
                          stats_.shadowTriangles);
       glDisable(GL_POLYGON_OFFSET_FILL);
+      timer_.lap(passTimes_.shadowMap);
       lightViewProj_ = sun.viewProj;
       shadowTexel_ = sun.texelWorld;
       shadowed_ = true;
@@ -162,6 +173,7 @@ void Renderer::drawDepthPasses(const RenderList& list, float aspect, const Mat4&
     glCullFace(GL_BACK);
     int triangles = 0;
     meshes_->drawDepth(MeshPass::DepthSet::CameraDepth, viewProj, stats_.depthDrawCalls, triangles);
+    timer_.lap(passTimes_.cameraDepth);
   }
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }

@@ -11,6 +11,7 @@
 #include "engine/render/image.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/mesh_id.h"
+#include "engine/render/pass_timer.h"
 #include "engine/render/render_list.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/viewport.h"
@@ -60,6 +61,11 @@ class Renderer {
   void renderClearOnly(Color clearColor);
 
   RenderStats stats() const { return stats_; }
+  // Benchmarks: time each pass of the frames to come (and each draw of the opaque pass). The
+  // GPU is waited for after each one, so the frame as a whole gets slower.
+  void setPassTiming(bool on);
+  const PassTimes& passTimes() const { return passTimes_; }
+  const std::vector<DrawTiming>& drawTimings() const;
   // The last frame's 9:16 area in window pixels (origin bottom-left).
   PixelRect viewport() const { return viewport_; }
   // The orientation the next frames are drawn for (where the game's area lies in the window).
@@ -99,6 +105,8 @@ class Renderer {
   float shadowTexel_ = 0;
   bool shadowed_ = false;
   RenderStats stats_;
+  PassTimer timer_;
+  PassTimes passTimes_;
   PixelRect viewport_;
   ScreenOrientation orientation_ = ScreenOrientation::Portrait;
   PortraitAspects portrait_;
