@@ -49,6 +49,8 @@ set(ENV{PKG_CONFIG_LIBDIR} "${KA_CROSS_ROOT}/usr/lib/${ka_triple}/pkgconfig:${KA
 file(GLOB ka_jdks "${KA_CROSS_ROOT}/usr/lib/jvm/java-*-openjdk-${KA_CROSS_ARCH}")
 if(ka_jdks)
   list(GET ka_jdks 0 ka_jdk)
+  # Debian's java-1.17.0-openjdk-ARCH is a link to java-17-openjdk-ARCH: the folder itself.
+  file(REAL_PATH "${ka_jdk}" ka_jdk)
   set(JAVA_HOME "${ka_jdk}")
   set(JAVA_AWT_LIBRARY NOTFOUND)
 endif()
@@ -57,4 +59,13 @@ find_program(Java_JAVAC_EXECUTABLE javac NO_CMAKE_FIND_ROOT_PATH)
 # The root's libraries link through its own links (libfoo.so -> /lib/...), which the linker must
 # resolve inside the root.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${KA_CROSS_ROOT}/lib/${ka_triple}:${KA_CROSS_ROOT}/usr/lib/${ka_triple}")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${ka_qemu} -L ${KA_CROSS_ROOT})
+# The tests' programs see the root's JDK by its path on the host (JAVA_HOME), not by its path
+# inside the root: qemu-user (7.2) looks a path up under -L for open, but passes statx to the host
+# as it stands, and a 32-bit glibc's stat is statx. So on armhf a VM found as
+# /usr/lib/jvm/default-java would load, then not find its own lib/modules ("Failed setting boot
+# class path"). Set for arm64 too, so that both emulated builds start their VM alike.
+set(ka_emulator_env)
+if(ka_jdk)
+  set(ka_emulator_env -E JAVA_HOME=${ka_jdk})
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${ka_qemu} -L ${KA_CROSS_ROOT} ${ka_emulator_env})
