@@ -44,7 +44,7 @@ void addNetCommands(CommandTable& t) {
     if (!a.empty()) throw ScenarioError("usage: downloads");
     auto& downloads = downloadsOf(s);
     s.print("downloads pending=" + std::to_string(downloads.pending()));
-    std::vector<engine::FinishedDownload> done(downloads.finished().begin(), downloads.finished().end());
+    std::vector<engine::FinishedDownload> done = downloads.finished();
     std::stable_sort(done.begin(), done.end(), [](auto& x, auto& y) { return x.address < y.address; });
     for (const auto& d : done)
       s.print("download " + d.address + " status=" + (d.ok ? "ok" : "failed") + " size=" + std::to_string(d.width) +

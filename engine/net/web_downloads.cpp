@@ -18,7 +18,8 @@
 namespace engine {
 
 struct DownloadJob {
-  std::string address;
+  // Shared with the list of finished downloads, which then keeps it without a copy.
+  std::shared_ptr<const std::string> address;
   bool fromContent = false;  // read through the content's files, not fetched
   std::weak_ptr<DownloadCore> core;
   std::atomic<bool> cancelled{false};
@@ -27,7 +28,8 @@ struct DownloadJob {
   std::size_t cap = 0;
   bool tooLarge = false;
   std::string error;
-  std::shared_ptr<Texture> texture;
+  std::shared_ptr<Texture> texture;  // the placeholder after a failure
+  std::shared_ptr<Sprite> sprite;    // made here too, so the hand-off only moves pointers
   CURL* easy = nullptr;
   char curlError[CURL_ERROR_SIZE] = {};
   // Main thread only.
@@ -58,6 +60,8 @@ struct DownloadCore {
   void readContent(DownloadJob& job);
   // Decodes into the job, unless the pictures still held leave no room for one more.
   void decodeInto(DownloadJob& job, std::span<const std::uint8_t> bytes);
+  // The job's picture (or the placeholder) and its sprite, before it goes to the done list.
+  void finish(DownloadJob& job);
 };
 
 namespace {
@@ -107,7 +111,7 @@ void DownloadCore::begin(DownloadJob& job) {
   }
   job.easy = e;
   job.cap = limits.maxBytes;
-  curl_easy_setopt(e, CURLOPT_URL, job.address.c_str());
+  curl_easy_setopt(e, CURLOPT_URL, job.address->c_str());
   curl_easy_setopt(e, CURLOPT_PRIVATE, &job);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job.curlError);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -146,7 +150,7 @@ void DownloadCore::end(DownloadJob& job, CURLcode result) {
 }
 
 void DownloadCore::readContent(DownloadJob& job) {
-  std::string path = job.address.substr(std::string_view(kContentScheme).size());
+  std::string path = job.address->substr(std::string_view(kContentScheme).size());
   // Called without the lock: the main thread hands results over while a picture decodes.
   try {
     if (!files) throw std::runtime_error("the run has no content");
@@ -171,11 +175,17 @@ void DownloadCore::decodeInto(DownloadJob& job, std::span<const std::uint8_t> by
     return;
   }
   try {
-    job.texture = decode(bytes, stemOf(job.address));
+    job.texture = decode(bytes, stemOf(*job.address));
     made.push_back(job.texture);
   } catch (const std::exception& e) {
     job.error = e.what();
   }
+}
+
+void DownloadCore::finish(DownloadJob& job) {
+  if (job.cancelled) return;
+  if (!job.error.empty()) job.texture = WebDownloads::placeholder();
+  job.sprite = Sprite::wholeTexture(job.texture);
 }
 
 void DownloadCore::run() {
@@ -195,7 +205,7 @@ void DownloadCore::run() {
       if (job->fromContent) {
         readContent(*job);
         finishedNow.push_back(std::move(job));
-      } else if (!isWebAddress(job->address)) {
+      } else if (!isWebAddress(*job->address)) {
         job->error = "not an http or https address";
         finishedNow.push_back(std::move(job));
       } else {
@@ -229,6 +239,7 @@ void DownloadCore::run() {
       running.erase(it);
     }
     if (!finishedNow.empty()) {
+      for (auto& j : finishedNow) finish(*j);
       std::lock_guard lock(mutex);
       for (auto& j : finishedNow) done.push_back(std::move(j));
       continue;  // room for queued ones at once
@@ -258,11 +269,15 @@ bool WebDownload::isDone() const { return job_ && job_->handedOver; }
 bool WebDownload::ok() const { return isDone() && job_->error.empty(); }
 const std::string& WebDownload::address() const {
   static const std::string none;
-  return job_ ? job_->address : none;
+  return job_ ? *job_->address : none;
 }
 const std::shared_ptr<Texture>& WebDownload::texture() const {
   static const std::shared_ptr<Texture> none;
   return isDone() ? job_->texture : none;
+}
+const std::shared_ptr<Sprite>& WebDownload::sprite() const {
+  static const std::shared_ptr<Sprite> none;
+  return isDone() ? job_->sprite : none;
 }
 const std::string& WebDownload::error() const {
   static const std::string none;
@@ -290,6 +305,7 @@ WebDownloads::WebDownloads(Log& log, DownloadLimits limits, const ContentFiles* 
   core_->decode = decode ? std::move(decode) : PictureDecoder(decodePicture);
   core_->multi = curl_multi_init();
   if (!core_->multi) throw std::runtime_error("web downloads: cannot start libcurl");
+  finished_.reserve(kKeptFinished);
   core_->worker = std::thread([core = core_.get()] { core->run(); });
 }
 
@@ -321,7 +337,7 @@ WebDownload WebDownloads::getContent(std::string_view contentPath) {
 
 WebDownload WebDownloads::start(std::string address, bool fromContent) {
   auto job = std::make_shared<DownloadJob>();
-  job->address = std::move(address);
+  job->address = std::make_shared<const std::string>(std::move(address));
   job->fromContent = fromContent;
   job->core = core_;
   waiting_.push_back(job);
@@ -339,23 +355,35 @@ std::size_t WebDownloads::pending() const {
 }
 
 void WebDownloads::onInput() {
-  std::vector<std::shared_ptr<DownloadJob>> done;
   {
     std::lock_guard lock(core_->mutex);
-    done.swap(core_->done);
+    handingOver_.swap(core_->done);  // both lists keep their room: no allocation either side
   }
-  for (auto& job : done) {
+  for (auto& job : handingOver_) {
     if (job->cancelled) continue;
-    if (!job->error.empty()) {
-      job->texture = placeholder();
-      log_.warning("download " + job->address + " failed: " + job->error);
-    }
+    if (!job->error.empty()) log_.warningf("download {0} failed: {1}", *job->address, job->error);
     job->handedOver = true;
-    if (finished_.size() == kKeptFinished) finished_.pop_front();
-    finished_.push_back({job->address, job->error.empty(), job->texture->width(), job->texture->height()});
+    if (finished_.size() < kKeptFinished) {
+      finished_.push_back({job->address, job->error.empty(), job->texture->width(), job->texture->height()});
+    } else {
+      finished_[finishedCount_ % kKeptFinished] = {job->address, job->error.empty(), job->texture->width(),
+                                                   job->texture->height()};
+    }
     ++finishedCount_;
   }
+  handingOver_.clear();
   std::erase_if(waiting_, [](auto& j) { return j->cancelled || j->handedOver; });
+}
+
+std::vector<FinishedDownload> WebDownloads::finished() const {
+  std::vector<FinishedDownload> list;
+  list.reserve(finished_.size());
+  std::size_t oldest = finished_.size() < kKeptFinished ? 0 : finishedCount_ % kKeptFinished;
+  for (std::size_t i = 0; i < finished_.size(); ++i) {
+    const FinishedRecord& r = finished_[(oldest + i) % finished_.size()];
+    list.push_back({*r.address, r.ok, r.width, r.height});
+  }
+  return list;
 }
 
 std::shared_ptr<Texture> WebDownloads::placeholder() {

@@ -6,7 +6,7 @@
 //
 //   WebDownload d = WebDownloads::require(engine).get(address);
 //   co_await d;                       // inside a timed routine
-//   image->sprite = Sprite::wholeTexture(d.texture());
+//   image->sprite = d.sprite();
 //
 // Only http and https addresses are fetched: an address from outside (a host's ad reply) never
 // reads this machine's files or the game's content. The game's own pictures come through
@@ -17,7 +17,6 @@
 // (as stopping or destroying the routine that holds it does) cancels the download; the engine's
 // end stops every download still running.
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -68,6 +67,9 @@ class WebDownload {
   const std::string& address() const;
   // The picture, or the placeholder after a failure; empty until done.
   const std::shared_ptr<Texture>& texture() const;
+  // A sprite of the whole of that picture, pivot at the centre (made with it, off the main
+  // thread); empty until done.
+  const std::shared_ptr<Sprite>& sprite() const;
   // Why it failed; empty when it did not.
   const std::string& error() const;
   void cancel();
@@ -111,7 +113,7 @@ class WebDownloads final : public EngineSystem {
   // The most recent downloads handed over (at most kKeptFinished), in the order they finished,
   // and how many were handed over in all: a long run does not pile them up.
   static constexpr std::size_t kKeptFinished = 256;
-  const std::deque<FinishedDownload>& finished() const { return finished_; }
+  std::vector<FinishedDownload> finished() const;
   std::size_t finishedCount() const { return finishedCount_; }
   const DownloadLimits& limits() const { return limits_; }
 
@@ -128,7 +130,14 @@ class WebDownloads final : public EngineSystem {
   DownloadLimits limits_;
   std::shared_ptr<DownloadCore> core_;
   std::vector<std::shared_ptr<DownloadJob>> waiting_;  // requested, not yet handed over
-  std::deque<FinishedDownload> finished_;
+  std::vector<std::shared_ptr<DownloadJob>> handingOver_;
+  // The hand-off writes into room made ahead: the finished ones, a ring of kKeptFinished.
+  struct FinishedRecord {
+    std::shared_ptr<const std::string> address;
+    bool ok = false;
+    int width = 0, height = 0;
+  };
+  std::vector<FinishedRecord> finished_;
   std::size_t finishedCount_ = 0;
 };
 

@@ -169,15 +169,14 @@ engine::Routine Native_Selfad::loadButtonBackground(engine::Ref<engine::ui::Imag
   engine::WebDownload download =
       engine::WebDownloads::require(engine()).getContent(std::string(kAssetFolder) + "/" + name + ".png");
   co_await download;
-  auto sprite = engine::Sprite::wholeTexture(download.texture());
-  target->sprite = sprite;
+  target->sprite = download.sprite();
 }
 
 engine::Routine Native_Selfad::loadPicture(std::string address, engine::Ref<engine::ui::Image> target) {
   engine::WebDownload download = engine::WebDownloads::require(engine()).get(std::move(address));
   co_await download;
-  auto sprite = engine::Sprite::wholeTexture(download.texture());
-  engine().log().info(sprite->name() + " (Sprite)");
+  const std::shared_ptr<engine::Sprite>& sprite = download.sprite();
+  engine().log().infof("{0} (Sprite)", sprite->name());
   target->sprite = sprite;
 }
 

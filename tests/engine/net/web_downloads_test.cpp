@@ -140,6 +140,9 @@ TEST_F(DownloadTest, PicturesDecodeAndFailuresYieldThePlaceholderWithOneWarning)
     EXPECT_EQ(d.texture()->width(), c.w);
     EXPECT_EQ(d.texture()->height(), c.h);
     EXPECT_EQ(d.texture()->rgba().size(), static_cast<std::size_t>(c.w) * c.h * 4);
+    ASSERT_TRUE(d.sprite());  // the whole picture, the placeholder's too
+    EXPECT_EQ(d.sprite()->texture(), d.texture());
+    EXPECT_EQ(d.sprite()->rect().width, static_cast<float>(c.w));
     if (c.ok) {
       EXPECT_EQ(warnings(), 0);
     } else {
