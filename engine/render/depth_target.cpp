@@ -1,5 +1,6 @@
 #include "engine/render/depth_target.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -9,7 +10,13 @@ DepthTarget::~DepthTarget() {
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
-void DepthTarget::begin(int width, int height) {
+void DepthTarget::begin(int width, int height, const TexelRect& only) {
+  begin(width, height, &only);
+}
+
+void DepthTarget::begin(int width, int height) { begin(width, height, nullptr); }
+
+void DepthTarget::begin(int width, int height, const TexelRect* only) {
   if (!framebuffer_) glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   if (width != width_ || height != height_ || !texture_) {
@@ -38,7 +45,12 @@ void DepthTarget::begin(int width, int height) {
     width_ = width;
     height_ = height;
   }
-  glDisable(GL_SCISSOR_TEST);
+  if (only) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(only->x0, only->y0, std::max(only->width(), 0), std::max(only->height(), 0));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   glClearDepthf(1);

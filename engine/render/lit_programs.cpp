@@ -51,6 +51,7 @@ uniform mat4 uLightViewProj;
 uniform float uShadowStrength;
 uniform float uShadowOffset;  // world units along the normal, against acne
 uniform float uShadowTexel;   // one texel of the map in its uv units
+uniform vec4 uShadowRect;     // u0, v0, u1, v1: where casters may lie; lit outside
 uniform vec4 uPatternColor;
 uniform float uPatternScale;
 uniform float uContactFade;   // metres
@@ -106,7 +107,7 @@ float pattern() {
 float sunShadow(vec3 n) {
   vec4 s = uLightViewProj * vec4(vWorld + n * uShadowOffset, 1.0);
   vec3 q = s.xyz / s.w * 0.5 + 0.5;
-  if (q.x < 0.0 || q.x > 1.0 || q.y < 0.0 || q.y > 1.0 || q.z > 1.0) return 1.0;
+  if (q.x < uShadowRect.x || q.x > uShadowRect.z || q.y < uShadowRect.y || q.y > uShadowRect.w || q.z > 1.0) return 1.0;
   // Four filtered taps (each compares 2 x 2 texels): a soft edge some three texels wide.
   vec2 o = vec2(0.75 * uShadowTexel);
   float lit = texture(uShadowMap, vec3(q.xy + vec2(-o.x, -o.y), q.z)) + texture(uShadowMap, vec3(q.xy + vec2(o.x, -o.y), q.z)) +
@@ -188,6 +189,7 @@ LitProgram::LitProgram(const LitFeatures& features)
   uShadowStrength = program.uniform("uShadowStrength");
   uShadowOffset = program.uniform("uShadowOffset");
   uShadowTexel = program.uniform("uShadowTexel");
+  uShadowRect = program.uniform("uShadowRect");
   uPatternColor = program.uniform("uPatternColor");
   uPatternScale = program.uniform("uPatternScale");
   uContactFade = program.uniform("uContactFade");

@@ -31,7 +31,7 @@ struct LitProgram {
   ShaderProgram program;
   GLint uViewProj, uColor, uTex, uToLight, uLightColor, uSky, uGround;
   GLint uPointCount, uPointPos, uPointColor;
-  GLint uShadowMap, uLightViewProj, uShadowStrength, uShadowOffset, uShadowTexel;
+  GLint uShadowMap, uLightViewProj, uShadowStrength, uShadowOffset, uShadowTexel, uShadowRect;
   GLint uPatternColor, uPatternScale;
   GLint uContactFade, uDepthTex, uViewport, uDepthParams;
   // The frame whose shared uniforms (camera, lights, shadow) this program holds.

@@ -256,6 +256,7 @@ void MeshPass::draw(const RenderList& list, const Mat4& viewProj, const LitPassI
       glUniform1f(lp.uShadowStrength, list.shadows.strength);
       glUniform1f(lp.uShadowOffset, in.shadowTexel * 1.5f);
       glUniform1f(lp.uShadowTexel, 1.0f / static_cast<float>(std::max(list.shadows.mapSize, 1)));
+      glUniform4f(lp.uShadowRect, in.shadowRect.x, in.shadowRect.y, in.shadowRect.z, in.shadowRect.w);
     }
     glUniform4f(lp.uViewport, static_cast<float>(in.viewport.x), static_cast<float>(in.viewport.y),
                 static_cast<float>(std::max(in.viewport.width, 1)), static_cast<float>(std::max(in.viewport.height, 1)));

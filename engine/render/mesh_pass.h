@@ -25,6 +25,7 @@ struct LitPassInputs {
   Mat4 lightViewProj;        // world to the shadow map's clip space
   GLuint shadowMap = 0;      // depth compare texture
   float shadowTexel = 0;     // world size of one shadow map texel
+  Vec4 shadowRect;           // the map's part (u0, v0, u1, v1) that a lookup reads; lit elsewhere
   GLuint depthTexture = 0;   // the camera's depth, the viewport's size
   PixelRect viewport;        // where the frame is drawn, in window pixels
 };

@@ -118,6 +118,7 @@ void Renderer::render(const RenderList& list) {
     inputs.shadowMap = shadowMap_->texture();
     inputs.lightViewProj = lightViewProj_;
     inputs.shadowTexel = shadowTexel_;
+    inputs.shadowRect = shadowRect_;
   }
   if (list.depthTexture && meshes_->readsDepth()) inputs.depthTexture = cameraDepth_->texture();
   meshes_->draw(list, viewProj, inputs, *textures_, stats_);
@@ -151,7 +152,7 @@ void Renderer::drawDepthPasses(const RenderList& list, float aspect, const Mat4&
     SunShadowView sun = fitSunShadow(list, aspect, *meshes_);
     if (sun.valid) {
       int size = std::clamp(list.shadows.mapSize, 16, 4096);
-      shadowMap_->begin(size, size);
+      shadowMap_->begin(size, size, sun.drawn);
       // Both faces, pushed back by their slope: open shapes (quads, planes) cast too, and lit
       // faces do not shadow themselves.
       glDisable(GL_CULL_FACE);
@@ -162,6 +163,11 @@ void Renderer::drawDepthPasses(const RenderList& list, float aspect, const Mat4&
       glDisable(GL_POLYGON_OFFSET_FILL);
       timer_.lap(passTimes_.shadowMap);
       lightViewProj_ = sun.viewProj;
+      // Lookups further than one tap's reach from the casters' texels are lit.
+      int reach = SunShadowView::kTapReach;
+      float texel = 1.0f / static_cast<float>(size);
+      shadowRect_ = {static_cast<float>(sun.drawn.x0 + reach) * texel, static_cast<float>(sun.drawn.y0 + reach) * texel,
+                     static_cast<float>(sun.drawn.x1 - reach) * texel, static_cast<float>(sun.drawn.y1 - reach) * texel};
       shadowTexel_ = sun.texelWorld;
       shadowed_ = true;
     }

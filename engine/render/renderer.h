@@ -103,6 +103,7 @@ class Renderer {
   std::unique_ptr<DepthTarget> cameraDepth_;
   Mat4 lightViewProj_;
   float shadowTexel_ = 0;
+  Vec4 shadowRect_;
   bool shadowed_ = false;
   RenderStats stats_;
   PassTimer timer_;

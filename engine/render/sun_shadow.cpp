@@ -61,6 +61,14 @@ SunShadowView fitSunShadow(const RenderList& list, float aspect, const MeshPass&
   float margin = 0.05f * (fit.hi.z - fit.lo.z) + 0.1f;
   float size = static_cast<float>(std::max(list.shadows.mapSize, 1));
   out.texelWorld = std::max(fit.hi.x - fit.lo.x, fit.hi.y - fit.lo.y) / size;
+  int texels = static_cast<int>(size);
+  auto texel = [&](float v, float lo, float hi) { return (v - lo) / (hi - lo) * size; };
+  auto clampTexel = [&](float t) { return static_cast<int>(std::clamp(t, 0.0f, size)); };
+  int grow = 2 * SunShadowView::kTapReach;
+  out.drawn.x0 = std::max(clampTexel(std::floor(texel(casters.lo.x, fit.lo.x, fit.hi.x))) - grow, 0);
+  out.drawn.y0 = std::max(clampTexel(std::floor(texel(casters.lo.y, fit.lo.y, fit.hi.y))) - grow, 0);
+  out.drawn.x1 = std::min(clampTexel(std::ceil(texel(casters.hi.x, fit.lo.x, fit.hi.x))) + grow, texels);
+  out.drawn.y1 = std::min(clampTexel(std::ceil(texel(casters.hi.y, fit.lo.y, fit.hi.y))) + grow, texels);
   out.viewProj = Mat4::orthographic(fit.lo.x, fit.hi.x, fit.lo.y, fit.hi.y, fit.lo.z - margin, fit.hi.z + margin) * toLight;
   out.valid = true;
   return out;
