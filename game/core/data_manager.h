@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/content/content_store.h"
+#include "game/core/collider_pair_room.h"
 #include "game/core/singleton.h"
 
 namespace game {
@@ -16,6 +17,7 @@ class DataManager_ZAP : public Singleton_ZAP<DataManager_ZAP> {
   bool isInGamePage = false;
   int colliderSeq = 0;
   std::map<int, std::vector<int>> filteredColliderSeqsMap;
+  ColliderPairRoom colliderPairRoom;  // room for the map above, made as a level starts
   std::vector<std::string> curLevelRoles;
 
   // A sprite covering the whole texture of that name, pivot at the centre; nothing if absent.

@@ -123,6 +123,7 @@ void GameManager_ZAP::RefillRoles() {
     data.curLevelRoles.push_back(n);
     engine().log().info("当前关卡角色：" + n);
   }
+  data.colliderPairRoom.makeRoom(data.filteredColliderSeqsMap, data.curLevelRoles.size());
 }
 
 void GameManager_ZAP::update() {

@@ -51,10 +51,10 @@ void Role::onDestroy() {
   DataManager_ZAP* data = DataManager_ZAP::Existing();  // none any more at the run's end
   if (seq_ < 0 || !data) return;
   auto& pairs = data->filteredColliderSeqsMap;
-  pairs.erase(seq_);
+  if (auto own = pairs.find(seq_); own != pairs.end()) data->colliderPairRoom.erase(pairs, own);
   for (auto it = pairs.begin(); it != pairs.end();) {
     std::erase(it->second, seq_);
-    it = it->second.empty() ? pairs.erase(it) : std::next(it);
+    it = it->second.empty() ? data->colliderPairRoom.erase(pairs, it) : std::next(it);
   }
 }
 
@@ -137,7 +137,8 @@ void RagdollCollisionForward::onCollisionEnter(const engine::Collision& collisio
   if (!other || other->colliderSeq == colliderSeq) return;
 
   int a = colliderSeq, b = other->colliderSeq;
-  auto& pairs = DataManager_ZAP::Instance().filteredColliderSeqsMap;
+  DataManager_ZAP& data = DataManager_ZAP::Instance();
+  auto& pairs = data.filteredColliderSeqsMap;
   if (auto ia = pairs.find(a); ia != pairs.end()) {
     if (std::find(ia->second.begin(), ia->second.end(), b) != ia->second.end()) return;
     ia->second.push_back(b);
@@ -145,7 +146,7 @@ void RagdollCollisionForward::onCollisionEnter(const engine::Collision& collisio
     if (std::find(ib->second.begin(), ib->second.end(), a) != ib->second.end()) return;
     ib->second.push_back(a);
   } else {
-    pairs[a] = {b};
+    data.colliderPairRoom.addList(pairs, a, b);
   }
   engine::Rigidbody* otherRb = phys::bodyOn(otherBodyComponent->object());
   if (otherRb) GiveForce(*other, *otherRb);
