@@ -233,32 +233,49 @@ SceneHandle ContentStore::loadScene(const std::string& address) {
     return SceneHandle(op);
   }
   op->resultType = std::type_index(typeid(LoadedScene));
-  auto gather = std::make_shared<SceneGather>(op, entry->file, files_, named_, workers_, lookup_.isInstant(address));
+  // Kinds decoded ahead only for the build are decoded on the workers too; one that fails is left
+  // out, for the build to meet and report with its object and field.
+  std::vector<NamedKind> kinds = named_;
+  for (const NamedKind& k : ahead_) {
+    kinds.push_back(k);
+    kinds.back().decode = [decode = k.decode](const ContentFiles& f, const std::string& file,
+                                              const std::string& name) -> std::shared_ptr<void> {
+      try {
+        return decode(f, file, name);
+      } catch (const std::exception&) {
+        return nullptr;
+      }
+    };
+  }
+  auto gather = std::make_shared<SceneGather>(op, entry->file, files_, std::move(kinds), workers_,
+                                              lookup_.isInstant(address));
   gathers_.push_back(gather);
   enqueue(op, [gather](Drive drive, SceneSink*) { return gather->advance(drive); });
   return SceneHandle(op);
 }
 
-bool ContentStore::readingBefore(int id) const {
-  return std::any_of(gathers_.begin(), gathers_.end(), [id](const auto& g) {
-    return g->id() < id && g->state() == SceneGather::State::Reading && !g->isReleased();
-  });
-}
-
 void ContentStore::sceneLoadPoint(SceneSink& sink) {
   // Scenes swap in the order they were asked for, so that the last request is the scene that
-  // stays: a quick load waits for an earlier one still reading. A swap's build runs the new
-  // objects' calls, which may ask for loads: the walk is over a snapshot.
+  // stays: a quick load waits for an earlier one still reading or building. The builds of a
+  // frame share its budget. A swap wakes the new objects, whose calls may ask for loads: the walk
+  // is over a snapshot.
   std::vector<std::shared_ptr<SceneGather>> walk = gathers_;
+  std::size_t budget = sceneBuildBudget_;
   for (auto& g : walk) {
-    if (g->state() != SceneGather::State::Gathered || g->isReleased() || readingBefore(g->id())) continue;
-    g->swapIn(sink, [this](NamedAsset& a) {
+    if (g->isReleased()) continue;
+    SceneGather::State s = g->state();
+    if (s == SceneGather::State::Reading) break;
+    if (s != SceneGather::State::Gathered && s != SceneGather::State::Building) continue;
+    bool over = g->build(sink, budget, [this](NamedAsset& a) {
       auto& slot = cache_[{a.type, a.name}];
       if (!slot) slot = a.asset;
     });
+    if (!over) break;
   }
   std::erase_if(gathers_, [](const auto& g) {
-    return g->isReleased() || (g->state() != SceneGather::State::Reading && g->state() != SceneGather::State::Gathered);
+    SceneGather::State s = g->state();
+    return g->isReleased() ||
+           (s != SceneGather::State::Reading && s != SceneGather::State::Gathered && s != SceneGather::State::Building);
   });
 }
 

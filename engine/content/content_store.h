@@ -8,8 +8,9 @@
 // completions at one point of the frame (the hand-off, see engine.h), in the order the loads
 // were requested, and runs their callbacks there. A load is handed over no earlier than the
 // frame after its request. A scene load by address gathers its files and the assets they name
-// on the workers (its fraction grows as they arrive), swaps the scenes in at the frame's
-// scene-load point (single mode: every loaded scene but the persistent one goes), and is done at
+// on the workers (its fraction grows as they arrive), builds the new scene beside the running
+// ones a budget of objects at each of the frame's scene-load points, swaps it in at the last
+// (single mode: every loaded scene but the persistent one goes), and is done at
 // the next hand-off. Assets are counted by their handles: releasing the last handle of an
 // address unloads the asset (receivers that still hold the asset keep it alive).
 //
@@ -100,8 +101,9 @@ class ContentStore {
     named_.push_back({folder, std::move(extensions), std::type_index(typeid(T)), std::move(decode)});
   }
 
-  // Assets that scene files name which only a build on the main thread decodes ahead (meshes):
-  // a scene load by address leaves them to its build.
+  // Assets that scene files name, decoded ahead like those above, but whose failures are the
+  // build's to report (meshes: the build names the object and the field): a file that fails is
+  // left out of the gather, and the build meets it.
   template <typename T>
   void addAheadAssets(const std::string& folder, std::vector<std::string> extensions, Decoder decode) {
     ahead_.push_back({folder, std::move(extensions), std::type_index(typeid(T)), std::move(decode)});
@@ -163,6 +165,11 @@ class ContentStore {
   bool isBuiltInSceneHeld(const std::string& name) const { return heldBuiltIn_.count(name) > 0; }
 
   void setLockstep(bool on) { lockstep_ = on; }
+  // How many objects the scene loads by address build at a scene-load point: a large scene is
+  // spread over frames. Counted in objects, not time, so that a run takes the same frames on
+  // every machine.
+  void setSceneBuildBudget(std::size_t objects) { sceneBuildBudget_ = objects > 0 ? objects : 1; }
+  static constexpr std::size_t kDefaultSceneBuildBudget = 300;
 
   // ---- frame points, called by the engine with what the store may do to its scenes ----
   void handOff(SceneSink& sink) { queue_.handOff(sink, lockstep_); }
@@ -179,8 +186,6 @@ class ContentStore {
                                              std::function<std::shared_ptr<void>(const std::vector<std::shared_ptr<void>>&)> pack);
   void enqueue(std::shared_ptr<LoadOperation> op, LoadQueue::Advance advance);
   void enqueueFailure(std::shared_ptr<LoadOperation> op, std::string message);
-  // Whether a scene load asked for before `id` is still reading its files.
-  bool readingBefore(int id) const;
 
   std::filesystem::path root_;
   ContentFiles files_;
@@ -194,6 +199,7 @@ class ContentStore {
   std::vector<std::shared_ptr<SceneGather>> gathers_;  // scene loads by address not swapped in yet, in request order
   std::set<std::string> heldBuiltIn_;
   bool lockstep_ = false;
+  std::size_t sceneBuildBudget_ = kDefaultSceneBuildBudget;
   LoadQueue queue_;
   // Last: its threads are joined before anything they read goes.
   ContentWorkers workers_;

@@ -143,6 +143,8 @@ bool SceneGather::advance(Drive drive) {
         op_->status = LoadStatus::Succeeded;
         op_->result = std::make_shared<LoadedScene>(LoadedScene{0, sceneName_});
         return true;
+      case State::Building:
+        return false;
       case State::Swapped:
         op_->status = LoadStatus::Succeeded;
         return true;
@@ -155,20 +157,39 @@ bool SceneGather::advance(Drive drive) {
   }
 }
 
-void SceneGather::swapIn(SceneSink& sink, const std::function<void(NamedAsset&)>& keep) {
-  for (NamedAsset& a : decoded_)
-    if (a.asset) keep(a);
-  decoded_.clear();
+bool SceneGather::build(SceneSink& sink, std::size_t& budget, const std::function<void(NamedAsset&)>& keep) {
   try {
-    int handle = sink.swapInScene(sceneName_, doc_);
+    if (state_ == State::Gathered) {
+      for (NamedAsset& a : decoded_)
+        if (a.asset) keep(a);
+      decoded_.clear();
+      staged_ = sink.stageScene(sceneName_, doc_);
+      state_ = State::Building;
+    }
+    if (!built_) {
+      std::size_t whole = SceneBuild::kWhole;
+      if (!staged_->build(instant_ ? whole : budget)) return false;
+      built_ = true;
+      // The swap wakes the scene: a frame of its own, unless the load is instant.
+      if (!instant_) return false;
+    }
+    int handle = staged_->swapIn();
+    staged_.reset();
     state_ = State::Swapped;
     op_->result = std::make_shared<LoadedScene>(LoadedScene{handle, sceneName_});
   } catch (const std::exception& e) {
+    staged_.reset();
     error_ = e.what();
     state_ = State::Refused;
     if (op_->done) sink.logError(op_->address + ": " + e.what());
   }
+  // The parsed files are large trees: they are let go on a worker, not in this frame.
+  workers_.run<int>([doc = std::move(doc_)]() mutable {
+    doc = {};
+    return 0;
+  });
   doc_ = {};
+  return true;
 }
 
 }  // namespace engine

@@ -2,8 +2,9 @@
 // A scene load by address, as a staged object. Reading: the scene file is parsed on a worker,
 // then each stage parses the prefab files and decodes the named assets that the previous stage's
 // files name (its fraction grows as they arrive). Gathered: every file is in; the scene waits for
-// the frame's scene-load point. Swapped (or Refused, when the build throws): the load is done at
-// the next hand-off. Failed: a file could not be read or parsed; done at once.
+// the frame's scene-load point. Building: built a budget of objects at each scene-load point,
+// beside the running scenes, then swapped in. Swapped (or Refused, when the build throws): the
+// load is done at the next hand-off. Failed: a file could not be read or parsed; done at once.
 #include <nlohmann/json_fwd.hpp>
 
 #include <future>
@@ -15,6 +16,7 @@
 
 #include "engine/content/asset_kinds.h"
 #include "engine/content/load_queue.h"
+#include "engine/content/scene_sink.h"
 #include "engine/scene/scene_loader.h"
 
 namespace engine {
@@ -31,7 +33,7 @@ struct ParsedFile {
 
 class SceneGather {
  public:
-  enum class State { Reading, Gathered, Swapped, Refused, Failed };
+  enum class State { Reading, Gathered, Building, Swapped, Refused, Failed };
 
   // Starts reading the scene file; an instant load reads it here, now.
   SceneGather(std::shared_ptr<LoadOperation> op, std::string sceneFile, const ContentFiles& files,
@@ -44,9 +46,11 @@ class SceneGather {
 
   // The load's step at a hand-off (LoadQueue::Advance): true once the load's outcome is set.
   bool advance(Drive drive);
-  // At the scene-load point, when Gathered: gives its decoded assets to `keep`, then swaps the
-  // scene in through the sink.
-  void swapIn(SceneSink& sink, const std::function<void(NamedAsset&)>& keep);
+  // At the scene-load point, when Gathered or Building: gives its decoded assets to `keep` (once),
+  // builds until `budget` objects are made (spending it; an instant load builds whole), and swaps
+  // the scene in through the sink at the scene-load point after it is whole (an instant load at
+  // once). True once swapped in or refused.
+  bool build(SceneSink& sink, std::size_t& budget, const std::function<void(NamedAsset&)>& keep);
 
  private:
   void readFile(const std::string& contentPath);
@@ -74,6 +78,8 @@ class SceneGather {
   std::vector<NamedAsset> decoded_;
   int done_ = 0, known_ = 0;
   SceneDocument doc_;
+  std::unique_ptr<StagedScene> staged_;
+  bool built_ = false;  // the staged scene is whole; it swaps in at the next scene-load point
   std::string error_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/scene/engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include "engine/scene/camera.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/staged_scene.h"
 
 namespace engine {
 
@@ -20,8 +22,8 @@ thread_local Engine* currentEngine = nullptr;
 class EngineSceneSink final : public SceneSink {
  public:
   explicit EngineSceneSink(Engine& engine) : engine_(engine) {}
-  int swapInScene(const std::string& name, const SceneDocument& doc) override {
-    return engine_.loadSceneDocument(name, doc);
+  std::unique_ptr<StagedScene> stageScene(const std::string& name, const SceneDocument& doc) override {
+    return engine_.stageScene(name, doc);
   }
   bool unloadScene(int handle) override {
     for (auto& s : engine_.scenes()) {
@@ -58,6 +60,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 }
 
 Engine::~Engine() {
+  // Scenes still being built were never woken: they go first, without calls.
+  while (!staging_.empty()) staging_.back()->abandon();
   // Tear down every object with its callbacks, then the subsystems.
   for (auto& s : scenes_) {
     std::vector<SceneObject*> roots = s->roots;
@@ -536,16 +540,14 @@ void Engine::replaceScenes(const std::string& name) {
 }
 
 int Engine::loadSceneDocument(const std::string& name, const SceneDocument& doc) {
-  auto staged = std::make_unique<Scene>();
-  staged->name = name;
-  staged->handle = nextSceneHandle_++;
-  std::vector<SceneObject*> built = SceneLoader::buildDetached(*this, doc, *staged, nullptr);
-  unloadNonPersistentScenes();
-  std::erase_if(scenes_, [](auto& s) { return !s->persistent && s->roots.empty(); });
-  scenes_.push_back(std::move(staged));
-  activeScene_ = scenes_.back().get();
-  finishBuilding(built);
-  return activeScene_->handle;
+  EngineStagedScene staged(*this, name, doc);
+  std::size_t all = SceneBuild::kWhole;
+  staged.build(all);
+  return staged.swapIn();
+}
+
+std::unique_ptr<StagedScene> Engine::stageScene(const std::string& name, const SceneDocument& doc) {
+  return std::make_unique<EngineStagedScene>(*this, name, doc);
 }
 
 SceneObject& Engine::loadPrefab(const std::filesystem::path& file, Transform* parent) {

@@ -40,6 +40,8 @@ namespace engine {
 
 class PrefStore;
 class ContentStore;
+class EngineStagedScene;
+class StagedScene;
 struct SceneDocument;
 
 struct Scene {
@@ -144,6 +146,9 @@ class Engine {
   // Replaces the loaded scenes (single mode) with a parsed scene; returns the new scene's handle.
   // Throws SceneFileError on a malformed document and leaves the current scenes as they were.
   int loadSceneDocument(const std::string& name, const SceneDocument& doc);
+  // The same a part at a time: built beside the running scenes (StagedScene::build), then
+  // swapped in. Dropped before its swap, it frees what it built.
+  std::unique_ptr<StagedScene> stageScene(const std::string& name, const SceneDocument& doc);
   // Builds the objects of a scene or prefab file into the active scene (prefab: one root).
   SceneObject& loadPrefab(const std::filesystem::path& file, Transform* parent = nullptr);
   // A fresh build of an object placed from a prefab file, from that file, in its place: the same
@@ -218,6 +223,7 @@ class Engine {
   friend class Transform;
   friend class Component;
   friend struct LoaderAccess;
+  friend class EngineStagedScene;
 
   template <typename Fn>
   void guardedCall(const Component* who, Fn& fn) {
@@ -308,6 +314,7 @@ class Engine {
   bool saidUnloadLimit_ = false;
   bool saidFixedStepLimit_ = false;
   std::vector<Transform*> walkChildren_;  // snapshots of the activation walks, nested
+  std::vector<EngineStagedScene*> staging_;  // scenes being built, not swapped in yet
 };
 
 }  // namespace engine

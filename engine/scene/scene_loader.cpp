@@ -259,7 +259,21 @@ class Builder {
     }
   }
 
-  SceneObject& buildObject(const json& j, Transform* parent, FileContext& ctx, const std::string& parentPath) {
+  // An object whose build waits for a later step: a child of an object already made.
+  struct Task {
+    const json* j;
+    Transform* parent;
+    FileContext* ctx;
+    std::string parentPath;
+    int depth;
+    bool top;  // a root of a scene file: relative paths start afresh
+  };
+  std::vector<Task> tasks;  // a stack: the next object to build is at the back
+
+  // With `deferChildren`, the object's own children become tasks instead of being built now (the
+  // children of a placed prefab are built with it).
+  SceneObject& buildObject(const json& j, Transform* parent, FileContext& ctx, const std::string& parentPath,
+                           bool deferChildren = false) {
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
     std::string where = parentPath + "/" + (name.empty() ? "?" : name);
     checkObjectKeys(j, ctx, where);
@@ -300,7 +314,13 @@ class Builder {
     if (j.contains("children")) {
       const json& ch = j["children"];
       if (!ch.is_array()) fail(ctx, where, "field 'children': expected a list");
-      for (auto& c : ch) buildObject(c, &o->transform(), ctx, where);
+      if (deferChildren) {
+        // Reversed onto the stack, so that they are built in their order, each subtree whole
+        // before the next: the order of a build at once.
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) tasks.push_back({&*it, &o->transform(), &ctx, where, depth, false});
+      } else {
+        for (auto& c : ch) buildObject(c, &o->transform(), ctx, where);
+      }
     }
     --depth;
     return *o;
@@ -494,37 +514,104 @@ SceneDocument SceneLoader::parse(Engine& engine, const std::filesystem::path& fi
   return parseText(text, files.describe(cp));
 }
 
-std::vector<SceneObject*> SceneLoader::buildDetached(Engine& engine, const SceneDocument& doc, Scene& scene,
-                                                     Transform* parent) {
-  Builder b(engine, scene);
-  b.preparsed = doc.prefabs.get();
-  try {
-    const json& j = docJson(doc);
-    if (j.is_object() && j.contains("objects")) {
-      if (!j["objects"].is_array()) throw SceneFileError(doc.file.string() + ": \"objects\" must be a list");
-      FileContext& ctx = b.newContext(doc.file);
-      for (auto& o : j["objects"]) {
-        SceneObject& made = b.buildObject(o, parent, ctx, "");
-        ctx.root = nullptr;  // relative paths in a scene file start at its roots
-        (void)made;
-      }
-    } else {
-      FileContext& ctx = b.newContext(doc.file);
-      b.buildObject(j, parent, ctx, "");
+struct SceneBuild::State {
+  State(Engine& e, SceneDocument d, Scene& s) : doc(std::move(d)), b(e, s) {}
+  SceneDocument doc;
+  Builder b;
+  FileContext* sceneCtx = nullptr;  // a scene file's context: its roots start relative paths afresh
+  bool resolving = false;  // every object made; the handles next
+  bool done = false;
+  bool taken = false;
+
+  void freeBuilt() {
+    // Nothing of it was ever woken.
+    auto& built = b.built;
+    for (auto it = built.rbegin(); it != built.rend(); ++it) {
+      SceneObject* o = *it;
+      Transform* p = o->transform().parent();
+      bool top = !p || std::find(built.begin(), built.end(), &p->object()) == built.end();
+      if (top) LoaderAccess::freeObject(b.engine, *o);
     }
+    built.clear();
+  }
+};
+
+SceneBuild::SceneBuild(Engine& engine, SceneDocument doc, Scene& scene, Transform* parent)
+    : state_(std::make_unique<State>(engine, std::move(doc), scene)) {
+  Builder& b = state_->b;
+  b.preparsed = state_->doc.prefabs.get();
+  const json& j = docJson(state_->doc);
+  FileContext& ctx = b.newContext(state_->doc.file);
+  if (j.is_object() && j.contains("objects")) {
+    if (!j["objects"].is_array()) throw SceneFileError(state_->doc.file.string() + ": \"objects\" must be a list");
+    state_->sceneCtx = &ctx;
+    const json& roots = j["objects"];
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) b.tasks.push_back({&*it, parent, &ctx, "", 0, true});
+  } else {
+    b.tasks.push_back({&j, parent, &ctx, "", 0, false});
+  }
+}
+
+SceneBuild::~SceneBuild() {
+  if (!state_->taken) state_->freeBuilt();
+}
+
+bool SceneBuild::isDone() const { return state_->done; }
+std::size_t SceneBuild::builtCount() const { return state_->b.built.size(); }
+
+bool SceneBuild::step(std::size_t& budget) {
+  State& s = *state_;
+  if (s.done) return true;
+  Builder& b = s.b;
+  const bool whole = budget == kWhole;
+  try {
+    while (!b.tasks.empty() && budget > 0) {
+      Builder::Task t = std::move(b.tasks.back());
+      b.tasks.pop_back();
+      if (t.top) t.ctx->root = nullptr;
+      b.depth = t.depth;
+      std::size_t before = b.built.size();
+      b.buildObject(*t.j, t.parent, *t.ctx, t.parentPath, true);
+      std::size_t made = b.built.size() - before;
+      budget -= std::min(budget, made);
+    }
+    if (!b.tasks.empty()) return false;
+    // Resolving and checking the handles is a step of its own (a large scene has thousands),
+    // unless the build is whole at once.
+    if (!whole && !s.resolving) {
+      s.resolving = true;
+      return false;
+    }
+    if (s.sceneCtx) s.sceneCtx->root = nullptr;
     b.resolveRefs();
     b.checkRequiredRefs();
   } catch (...) {
-    // Free what was built; nothing of it was ever woken.
-    for (auto it = b.built.rbegin(); it != b.built.rend(); ++it) {
-      SceneObject* o = *it;
-      Transform* p = o->transform().parent();
-      bool top = !p || std::find(b.built.begin(), b.built.end(), &p->object()) == b.built.end();
-      if (top) LoaderAccess::freeObject(engine, *o);
-    }
+    b.tasks.clear();
+    s.freeBuilt();
     throw;
   }
-  return b.built;
+  // What only the build needed goes now, not with the swap. The document is its owner's to let go.
+  b.refs = {};
+  b.readComponents = {};
+  b.readComponentSet = {};
+  b.prefabCache = {};
+  b.contexts.clear();
+  s.doc = {};
+  s.done = true;
+  return true;
+}
+
+std::vector<SceneObject*> SceneBuild::take() {
+  state_->taken = true;
+  return std::move(state_->b.built);
+}
+
+std::vector<SceneObject*> SceneLoader::buildDetached(Engine& engine, const SceneDocument& doc, Scene& scene,
+                                                     Transform* parent) {
+  SceneBuild build(engine, doc, scene, parent);
+  std::size_t all = SceneBuild::kWhole;
+  build.step(all);
+  return build.take();
 }
 
 std::vector<SceneObject*> SceneLoader::build(Engine& engine, const SceneDocument& doc, Scene& scene,

@@ -13,6 +13,7 @@
 // object of the file they are written in, "." for that root itself, null for none.
 // A malformed file is refused with an error naming the file, the object path and the field;
 // nothing of it is left behind.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,6 +38,33 @@ struct SceneDocument {
   std::filesystem::path file;
   std::shared_ptr<const void> json;  // the parsed document (nlohmann::json), kept opaque here
   std::shared_ptr<const Files> prefabs;
+};
+
+// A build of a document a part at a time, so that a large scene can be spread over frames: each
+// step makes objects until its budget of them is spent (a placed prefab is made whole, so a step
+// may go over by one prefab's objects). The same objects in the same order as a build at once;
+// no lifecycle call runs. Handles are resolved and checked in the last step.
+class SceneBuild {
+ public:
+  SceneBuild(Engine& engine, SceneDocument doc, Scene& scene, Transform* parent);
+  // Frees what it built, unless the objects were taken.
+  ~SceneBuild();
+  SceneBuild(const SceneBuild&) = delete;
+  SceneBuild& operator=(const SceneBuild&) = delete;
+
+  // Builds until `budget` objects are made (spending it) or the document is whole; true once it
+  // is whole and its handles are resolved (a step of their own, unless the budget is kWhole). On
+  // a malformed document frees what it built and throws SceneFileError.
+  static constexpr std::size_t kWhole = SIZE_MAX;
+  bool step(std::size_t& budget);
+  bool isDone() const;
+  std::size_t builtCount() const;
+  // The objects built, tops first; the caller owns them from now on.
+  std::vector<SceneObject*> take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 class SceneLoader {

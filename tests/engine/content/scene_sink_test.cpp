@@ -2,6 +2,7 @@
 // through the sink the frame hands it, in the order they were asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -17,15 +18,37 @@ const std::filesystem::path kStore = KA_TEST_DATA "/store";
 struct RecordingSink : SceneSink {
   std::vector<std::string> swapped, errors;
   std::vector<int> unloaded;
-  std::string refuse;  // a swap throws this when set
+  std::string refuse;      // a build throws this when set
+  std::size_t objects = 1;  // what each staged scene has to build
   int nextHandle = 40;
   int callbacks = 0;
+  int staged = 0, builds = 0;
 
-  int swapInScene(const std::string& name, const SceneDocument& doc) override {
+  // Spends the budget on its objects; swapped in once all are built.
+  struct Staged : StagedScene {
+    RecordingSink& sink;
+    std::string name;
+    std::size_t left;
+    Staged(RecordingSink& s, std::string n) : sink(s), name(std::move(n)), left(s.objects) {}
+    bool build(std::size_t& budget) override {
+      ++sink.builds;
+      if (!sink.refuse.empty()) throw SceneFileError(sink.refuse);
+      std::size_t made = std::min(left, budget);
+      left -= made;
+      budget -= made;
+      return left == 0;
+    }
+    int swapIn() override {
+      EXPECT_EQ(left, 0u) << name;
+      sink.swapped.push_back(name);
+      return sink.nextHandle++;
+    }
+  };
+
+  std::unique_ptr<StagedScene> stageScene(const std::string& name, const SceneDocument& doc) override {
     EXPECT_NE(doc.json, nullptr) << name;
-    if (!refuse.empty()) throw SceneFileError(refuse);
-    swapped.push_back(name);
-    return nextHandle++;
+    ++staged;
+    return std::make_unique<Staged>(*this, name);
   }
   bool unloadScene(int handle) override {
     unloaded.push_back(handle);
@@ -88,6 +111,40 @@ TEST_F(StoreAlone, ARefusedSwapFailsTheLoadAndIsLoggedOnlyWhenTheLoadWasAlreadyD
   ASSERT_TRUE(instant.succeeded());  // done when asked for, before its swap
   frames(1);
   EXPECT_EQ(sink.errors, (std::vector<std::string>{"Scenes/Other: scenes/Other.json: /Other: bad field"}));
+  EXPECT_TRUE(sink.swapped.empty());
+}
+
+TEST_F(StoreAlone, AScenePastTheBudgetBuildsOverFramesAndALaterLoadWaitsForItsSwap) {
+  store.setSceneBuildBudget(10);
+  sink.objects = 25;  // three scene-load points at 10 a frame
+  auto stage = store.loadScene("Scenes/Stage");
+  auto other = store.loadScene("Scenes/Other");
+  int frame = 0;
+  std::vector<std::pair<int, std::size_t>> swaps;  // (frame, how many swapped by then)
+  while (!other.isDone() && frame < 30) {
+    frames(1);
+    ++frame;
+    if (swaps.empty() || swaps.back().second != sink.swapped.size()) swaps.emplace_back(frame, sink.swapped.size());
+  }
+  ASSERT_TRUE(stage.succeeded()) << stage.error();
+  ASSERT_TRUE(other.succeeded()) << other.error();
+  EXPECT_EQ(sink.swapped, (std::vector<std::string>{"Stage", "Other"}));
+  // 10 + 10 + 5 for Stage, which swaps in at the scene-load point after; Other starts building
+  // on the rest of that frame's budget and swaps three frames later.
+  ASSERT_EQ(swaps.size(), 3u);
+  EXPECT_EQ(swaps[2].first - swaps[1].first, 3);
+  EXPECT_EQ(sink.builds, 6);
+}
+
+TEST_F(StoreAlone, AReleasedLoadStopsBuildingAndNeverSwaps) {
+  store.setSceneBuildBudget(10);
+  sink.objects = 100;
+  auto stage = store.loadScene("Scenes/Stage");
+  for (int i = 0; i < 30 && sink.builds == 0; ++i) frames(1);
+  ASSERT_EQ(sink.builds, 1);
+  stage.release();
+  frames(3);
+  EXPECT_EQ(sink.builds, 1);
   EXPECT_TRUE(sink.swapped.empty());
 }
 
