@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 struct PlayingEffects {
+  PlayingEffects() { list.reserve(64); }  // a level's effects start playing without allocating
   std::vector<ParticleEffect*> list;
 };
 

@@ -22,6 +22,13 @@ struct Touch {
 
 class Input {
  public:
+  // Room for every finger of a hand twice over, so that a frame's touches allocate nothing.
+  Input() {
+    queued_.reserve(kTouchRoom);
+    current_.reserve(kTouchRoom);
+  }
+  static constexpr std::size_t kTouchRoom = 20;
+
   int touchCount() const { return static_cast<int>(current_.size()); }
   const Touch& touch(int index) const { return current_.at(index); }
 

@@ -84,6 +84,14 @@ AudioSource* AudioManager_ZAP::CreateNewAudioSource() {
   return &source;
 }
 
+void AudioManager_ZAP::MakeRoomForLevel() {
+  std::size_t idle = 0;
+  for (const auto& s : audioPool) idle += s ? 1 : 0;
+  for (; idle < static_cast<std::size_t>(initialPoolSize); ++idle) CreateNewAudioSource();
+  activeSources.reserve(slots_.size());
+  audioPool.reserve(slots_.size());
+}
+
 AudioSource* AudioManager_ZAP::GetAudioSource() {
   // A pooled object destroyed from outside leaves an empty handle; skip it.
   while (!audioPool.empty() && !audioPool.front()) audioPool.pop_front();

@@ -2,7 +2,6 @@
 // Plays the game's named sounds and music through a pool of audio sources and the mixer's groups,
 // honouring the two switches of the local data store; fades, pauses and stops the music.
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/audio/audio_assets.h"
 #include "engine/audio/audio_source.h"
 #include "engine/scene/engine.h"
+#include "game/core/recycle_queue.h"
 
 namespace game {
 
@@ -75,7 +75,7 @@ class AudioManager_ZAP : public engine::Component {
   std::shared_ptr<engine::AudioMixerGroup> sfxGroup;
   std::shared_ptr<engine::AudioMixerGroup> uiGroup;
   std::map<std::string, std::shared_ptr<engine::AudioClip>> audioClips;
-  std::deque<engine::Ref<engine::AudioSource>> audioPool;      // idle, first in first out
+  RecycleQueue<engine::Ref<engine::AudioSource>> audioPool;     // idle, first in first out
   std::vector<engine::Ref<engine::AudioSource>> activeSources;  // handed out, in that order
   engine::Ref<engine::AudioSource> currentBGM;
   engine::RoutineHandle bgmFadeCoroutine;
@@ -87,6 +87,9 @@ class AudioManager_ZAP : public engine::Component {
   // A pool is a handful of voices; far more is a content mistake that would eat the memory.
   static constexpr int kMaxPoolSize = 256;
 
+  // A level starts with at least the first pool's size of sources free, whatever still plays,
+  // and room to hand all of them out and take them back.
+  void MakeRoomForLevel();
   void PlaySFX(const std::string& soundName, float volumeMultiplier = 1, float pitch = 1);
   void PlayUI(const std::string& soundName, float volumeMultiplier = 1);
   void PlayBGM(const std::string& musicName, float fadeDuration = 0.5f);

@@ -68,6 +68,13 @@ void EventManager_ZAP::Emit(const std::string& eventName, const ValueArray& para
   for (std::size_t i = 0; i < snap.size(); ++i) snap[i](parameters);
 }
 
+void EventManager_ZAP::MakeRoom(std::size_t depths) {
+  std::size_t longest = 0;
+  for (const auto& [name, list] : eventDictionary) longest = std::max(longest, list.size());
+  while (snapshots_.size() < depths) snapshots_.emplace_back();
+  for (std::vector<Handler>& snap : snapshots_) snap.reserve(longest);
+}
+
 void EventManager_ZAP::Clear() { eventDictionary.clear(); }
 
 void EventManager_ZAP::Init() { engine().log().info("EventManager 初始化"); }

@@ -39,6 +39,9 @@ class EventManager_ZAP : public Singleton_ZAP<EventManager_ZAP> {
   void Clear();
   void Init();
   void awake() override;
+  // Room for emissions nested `depths` deep over the longest list registered now, so that
+  // emitting allocates nothing.
+  void MakeRoom(std::size_t depths);
 
   // Number of live registrations of a name (0 when absent); for tests and the runner.
   int Count(const std::string& eventName) const;

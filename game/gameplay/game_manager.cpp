@@ -123,7 +123,41 @@ void GameManager_ZAP::RefillRoles() {
     data.curLevelRoles.push_back(n);
     engine().log().info("当前关卡角色：" + n);
   }
-  data.colliderPairRoom.makeRoom(data.filteredColliderSeqsMap, data.curLevelRoles.size());
+}
+
+namespace {
+// Effects of one kind showing at once, at most, in the busiest level: a punch shows one, and a
+// chain of falls a few more within an effect's life.
+constexpr std::size_t kEffectsMadeAhead = 4;
+// Events emitted from inside handlers of others, beyond the one depth a hit on each role adds.
+constexpr std::size_t kEventDepthsBeyondRoles = 4;
+}  // namespace
+
+void GameManager_ZAP::MakeRoomForLevel() {
+  DataManager_ZAP& data = DataManager_ZAP::Instance();
+  std::size_t roles = data.curLevelRoles.size();
+  data.colliderPairRoom.makeRoom(data.filteredColliderSeqsMap, roles);
+  MakeEffectsAhead(hitRoleEffects, hitRoleEffectPool, nullptr);
+  MakeEffectsAhead(hitObjectEffects, hitObjectEffectPool, effectsRoot.get());
+  // A role's fall can bring down the next within the same hit: a depth of hits each.
+  while (hitScratch_.size() < roles + 1) hitScratch_.emplace_back();
+  for (HitScratch& s : hitScratch_) {
+    s.standing.reserve(roles);
+    s.args.reserve(2);
+  }
+  EventManager_ZAP::Instance().MakeRoom(roles + kEventDepthsBeyondRoles);
+  if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->MakeRoomForLevel();
+}
+
+void GameManager_ZAP::MakeEffectsAhead(const engine::Ref<engine::SceneObject>& templ,
+                                       RecycleQueue<engine::Ref<engine::SceneObject>>& pool, engine::Transform* parent) {
+  if (!templ) return;  // told when an effect is first wanted
+  pool.reserve(kEffectsMadeAhead);
+  while (pool.size() < kEffectsMadeAhead) {
+    engine::SceneObject& fx = engine().instantiate(*templ);
+    if (parent) fx.transform().setParent(parent, true);
+    pool.push_back(&fx);
+  }
 }
 
 void GameManager_ZAP::update() {
@@ -140,6 +174,7 @@ void GameManager_ZAP::OnChooseLevel(const ValueArray&) {
   setActive(levelPage, false);
   setActive(resultPanel, false);
   setActive(gamePage, true);
+  MakeRoomForLevel();
   curLevelManager->GameStart();
   invoke("StartGame", 0);
 }
@@ -152,6 +187,7 @@ void GameManager_ZAP::OnNextLevel(const ValueArray&) {
   DataManager_ZAP& data = DataManager_ZAP::Instance();
   gamePage->SetEnemyCount(static_cast<int>(data.curLevelRoles.size()));
   data.isInGamePage = true;
+  MakeRoomForLevel();
   curLevelManager->GameStart();
   invoke("StartGame", 0);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/engine.h"
+#include "game/core/recycle_queue.h"
 #include "game/core/value_array.h"
 
 namespace game {
@@ -50,8 +51,8 @@ class GameManager_ZAP : public engine::Component {
   float knockbackForce = 15;
   float upwardForce = 15;
   // Inactive effect instances, oldest first.
-  std::deque<engine::Ref<engine::SceneObject>> hitRoleEffectPool;
-  std::deque<engine::Ref<engine::SceneObject>> hitObjectEffectPool;
+  RecycleQueue<engine::Ref<engine::SceneObject>> hitRoleEffectPool;
+  RecycleQueue<engine::Ref<engine::SceneObject>> hitObjectEffectPool;
 
   bool isStartGame = false;
   engine::Vec3 initFistPosition;
@@ -113,6 +114,10 @@ class GameManager_ZAP : public engine::Component {
   int playingId_ = 0;  // the id of the level in play, as far as this run knows
   void Init();
   void RefillRoles();
+  // What the level's punches, hits and sounds take in play, made on the way into it.
+  void MakeRoomForLevel();
+  void MakeEffectsAhead(const engine::Ref<engine::SceneObject>& templ, RecycleQueue<engine::Ref<engine::SceneObject>>& pool,
+                        engine::Transform* parent);
   int LevelIndexOf(int levelId) const;
   void ActivateLevel(int index);
   engine::Transform* RebuildLevel(engine::Transform& level);
@@ -126,9 +131,9 @@ class GameManager_ZAP : public engine::Component {
   void OnRoleCollider(const ValueArray& parameters);
 
   engine::Routine WaitAndRecycle(engine::Ref<engine::SceneObject> effects,
-                                 std::deque<engine::Ref<engine::SceneObject>>* pool);
+                                 RecycleQueue<engine::Ref<engine::SceneObject>>* pool);
   engine::SceneObject* TakeEffect(const engine::Ref<engine::SceneObject>& templ,
-                                  std::deque<engine::Ref<engine::SceneObject>>& pool);
+                                  RecycleQueue<engine::Ref<engine::SceneObject>>& pool);
 
   struct HitScratch {
     std::vector<std::string> standing;

@@ -174,7 +174,7 @@ void GameManager_ZAP::HandleClick(SceneObject& clickedObject, Vec3 hitPos) {
 }
 
 SceneObject* GameManager_ZAP::TakeEffect(const engine::Ref<SceneObject>& templ,
-                                         std::deque<engine::Ref<SceneObject>>& pool) {
+                                         RecycleQueue<engine::Ref<SceneObject>>& pool) {
   while (!pool.empty()) {
     engine::Ref<SceneObject> oldest = pool.front();
     pool.pop_front();
@@ -208,7 +208,7 @@ void GameManager_ZAP::ShowHitObjectEffect(Vec3 pos) {
 }
 
 engine::Routine GameManager_ZAP::WaitAndRecycle(engine::Ref<SceneObject> effects,
-                                                std::deque<engine::Ref<SceneObject>>* pool) {
+                                                RecycleQueue<engine::Ref<SceneObject>>* pool) {
   if (auto* particles = effects->getComponent<engine::ParticleEffect>()) {
     co_await engine::WaitSeconds{particles->duration};
   } else {

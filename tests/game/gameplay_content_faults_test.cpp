@@ -62,6 +62,7 @@ TEST_F(FaultTest, AnEffectTemplateWithoutAParticleEffect) {
   auto& plain = h.e().createObject("PlainEffect");
   plain.setActive(false);
   gm().hitRoleEffects = &plain;
+  gm().hitRoleEffectPool = {};  // the ones made on the way into the level are the scene's
   gm().ShowHitRoleEffect({0, 1, 5});
   EXPECT_EQ(warnings(), 1);
   EXPECT_TRUE(h.log.lines.back().text.starts_with("effect without a particle effect: /PlainEffect"))

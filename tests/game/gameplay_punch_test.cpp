@@ -24,11 +24,14 @@ struct PunchTest : ::testing::Test, GameplayScene {
   Vec3 spineOf(const std::string& role) {
     return t(role + "/Hips/Spine").position() + Vec3{0, 0.17f, 0};
   }
+  // Effect instances showing (the pools hold more, made ahead and hidden).
   int instancesNamed(const std::string& prefix) {
     int n = 0;
     for (auto* root : h.e().activeScene().roots)
-      if (root->name().starts_with(prefix)) ++n;
-    return n + (prefix == "HitObjectEffect" ? t("/EffectsRoot").childCount() : 0);
+      if (root->name().starts_with(prefix) && root->activeSelf()) ++n;
+    if (prefix == "HitObjectEffect")
+      for (int i = 0; i < t("/EffectsRoot").childCount(); ++i) n += t("/EffectsRoot").child(i)->object().activeSelf();
+    return n;
   }
 };
 
@@ -128,9 +131,11 @@ TEST_F(PunchTest, ARoleHitKnocksThePartAndTheMainBodyAndShakesTheCamera) {
   EXPECT_EQ(*(hit + 1), "fly");
   EXPECT_TRUE(DataManager_ZAP::Instance().curLevelRoles.empty());
   EXPECT_EQ(instancesNamed("HitRoleEffect"), 1);
-  engine::SceneObject* fx = h.e().activeScene().roots.back();
-  EXPECT_TRUE(fx->name().starts_with("HitRoleEffect"));
-  EXPECT_EQ(fx->transform().position(), hitPoint) << "at the hit point";
+  auto& roots = h.e().activeScene().roots;
+  auto fx = std::find_if(roots.begin(), roots.end(),
+                         [](auto* o) { return o->name().starts_with("HitRoleEffect") && o->activeSelf(); });
+  ASSERT_NE(fx, roots.end());
+  EXPECT_EQ((*fx)->transform().position(), hitPoint) << "at the hit point";
 }
 
 TEST_F(PunchTest, EffectsArePooledFirstInFirstOut) {
@@ -138,26 +143,34 @@ TEST_F(PunchTest, EffectsArePooledFirstInFirstOut) {
   choose();
   GameManager_ZAP& m = gm();
   float duration = m.hitRoleEffects->getComponent<engine::ParticleEffect>()->duration;
+  // Made on the way into the level, hidden, so that a hit in play instantiates nothing.
+  std::size_t ahead = m.hitRoleEffectPool.size();
+  ASSERT_GE(ahead, 2u);
+  EXPECT_EQ(instancesNamed("HitRoleEffect"), 0);
+  engine::SceneObject* first = m.hitRoleEffectPool.front().get();
   m.ShowHitRoleEffect({0, 1, 5});
-  engine::SceneObject* first = h.e().activeScene().roots.back();
   h.seconds(0.1);
+  engine::SceneObject* second = m.hitRoleEffectPool.front().get();
   m.ShowHitRoleEffect({1, 1, 5});
-  engine::SceneObject* second = h.e().activeScene().roots.back();
   EXPECT_NE(first, second) << "two effects visible at once are two instances";
   EXPECT_TRUE(first->activeSelf());
+  EXPECT_EQ(instancesNamed("HitRoleEffect"), 2);
   h.seconds(duration + 0.1);
   EXPECT_FALSE(first->activeSelf());
-  ASSERT_EQ(m.hitRoleEffectPool.size(), 2u);
-  EXPECT_EQ(m.hitRoleEffectPool.front().get(), first);
+  ASSERT_EQ(m.hitRoleEffectPool.size(), ahead);
+  // The unused ones come out first, then the one that went back first.
+  for (std::size_t i = 0; i + 2 < ahead; ++i) m.ShowHitRoleEffect({0, 0, 0});
   m.ShowHitRoleEffect({2, 1, 5});
   EXPECT_TRUE(first->activeSelf()) << "the one that went back first comes out first";
   EXPECT_EQ(first->transform().position(), Vec3(2, 1, 5));
   EXPECT_EQ(m.hitRoleEffectPool.size(), 1u);
 
   // Object effects go under the effects root.
+  engine::SceneObject* objectFx = m.hitObjectEffectPool.front().get();
   m.ShowHitObjectEffect({0, 0, 4});
-  EXPECT_EQ(t("/EffectsRoot").childCount(), 1);
-  EXPECT_EQ(t("/EffectsRoot").child(0)->position(), Vec3(0, 0, 4));
+  EXPECT_EQ(instancesNamed("HitObjectEffect"), 1);
+  EXPECT_EQ(objectFx->transform().parent(), &t("/EffectsRoot"));
+  EXPECT_EQ(objectFx->transform().position(), Vec3(0, 0, 4));
 }
 
 TEST_F(PunchTest, AnItemFragmentIsFlungAlongTheCameraAndUpwards) {
