@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "engine/content/content_store.h"
 #include "engine/physics/joints.h"
+#include "engine/physics/world_settings.h"
 #include "engine/scene/transform.h"
 
 namespace engine {
@@ -50,7 +52,17 @@ struct PhysicsSystem::Side {
   SceneObject* colliderObject = nullptr;
 };
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
+namespace {
+// The content's settings, read before the world (and so Bullet's pools) is made.
+PhysicsWorldDef worldDefOf(Engine& engine) {
+  std::string error;
+  PhysicsWorldDef def = worldDefFromContent(engine.content().files(), {}, error);
+  if (!error.empty()) engine.log().error(error);
+  return def;
+}
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(worldDefOf(engine)) {
   world_.setMisuseReporter([this](const std::string& what) { engine_.log().error(what); });
   bodies_.reserve(64);
   colliders_.reserve(64);
