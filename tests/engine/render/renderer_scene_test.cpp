@@ -226,6 +226,31 @@ TEST_F(SceneTest, TheSunsShadowMapDarkensTheGroundInTheCastersOwnShape) {
   EXPECT_GE(between, 3) << "soft edges";
 }
 
+// Each frame clears and draws only the part of the map its casters cover: a caster that moved
+// away leaves no shadow behind from the frame before.
+TEST_F(SceneTest, ACasterThatMovedLeavesNoShadowWhereItWas) {
+  MeshId ground = renderer->addMesh(makePlane(20, 20), "ground");
+  Material grey{{0.6f, 0.6f, 0.6f, 1}, nullptr, true};
+  list.camera.position = {0, 6, -6};
+  list.camera.rotation = Quat::lookRotation(Vec3{0, 0, 0} - list.camera.position);
+  list.light.direction = Vec3{1, -1, 0}.normalized();
+  auto lum = [](Rgba8 c) { return static_cast<int>(c.r); };
+  auto frameWithRodAt = [&](float x) {
+    list.clear();
+    list.addMesh(ground, grey, Mat4::identity());
+    list.addMesh(box, blue, Mat4::translation({x, 1, 0}) * Mat4::scaling({0.3f, 0.3f, 4}), true);
+    return frame(list);
+  };
+  auto [ox, oy] = pixelOf(list, {1, 0, 0.5f});   // the first rod's shadow
+  auto [nx, ny] = pixelOf(list, {-2, 0, 0.5f});  // the moved rod's
+  auto [fx, fy] = pixelOf(list, {3, 0, 0.5f});   // far off
+  Image before = frameWithRodAt(0);
+  ASSERT_LT(lum(before.at(ox, oy)), lum(before.at(fx, fy)) * 0.6);
+  Image after = frameWithRodAt(-3);
+  EXPECT_EQ(lum(after.at(ox, oy)), lum(after.at(fx, fy))) << "no shadow left where the rod was";
+  EXPECT_LT(lum(after.at(nx, ny)), lum(after.at(fx, fy)) * 0.6) << "the shadow went with it";
+}
+
 TEST_F(SceneTest, PointLightsLightWhatLiesWithinTheirRange) {
   MeshId ground = renderer->addMesh(makePlane(20, 20), "ground");
   Material grey{{0.8f, 0.8f, 0.8f, 1}, nullptr, true};
