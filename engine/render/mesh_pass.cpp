@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/math/portable_math.h"
 #include "engine/render/texture_cache.h"
@@ -165,13 +166,14 @@ void MeshPass::prepare(const RenderList& list) {
     return a < b;
   };
   std::sort(order_.begin(), order_.end(), byMeshAndMaterial);
-  // Depth sets need the mesh only: the lit order already has equal meshes side by side.
+  // Depth sets need the mesh only: the mesh order has equal meshes side by side.
   for (std::size_t k = 0; k < litCount_; ++k)
     if (inst[order_[k]].castsShadow) order_.push_back(order_[k]);
   casterCount_ = order_.size() - litCount_;
   for (std::size_t k = 0; k < litCount_; ++k)
     if (inst[order_[k]].material->contactFade <= 0) order_.push_back(order_[k]);
   depthCount_ = order_.size() - litCount_ - casterCount_;
+  orderNearFirst(list);
   if (order_.empty()) return;
 
   instanceData_.resize(order_.size() * kInstanceFloats);
@@ -184,6 +186,42 @@ void MeshPass::prepare(const RenderList& list) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * kInstanceFloats * sizeof(float)), nullptr,
                GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
+}
+
+void MeshPass::orderNearFirst(const RenderList& list) {
+  // The lit pass draws its groups (one mesh, one material) nearest first, so that the depth
+  // test turns away hidden pixels before they are shaded; a backdrop around the camera (a sky
+  // dome) goes last. A group is as near as its nearest instance's bounds' centre.
+  const auto& inst = list.meshes();
+  Vec3 eye = list.camera.position;
+  groups_.clear();
+  for (std::size_t k = 0; k < litCount_;) {
+    std::size_t end = k + 1;
+    while (end < litCount_ && inst[order_[end]].mesh == inst[order_[k]].mesh &&
+           inst[order_[end]].material == inst[order_[k]].material)
+      ++end;
+    const GpuMesh& m = *find(inst[order_[k]].mesh);
+    float nearest = std::numeric_limits<float>::max();
+    bool around = false;
+    for (std::size_t i = k; i < end; ++i) {
+      const Mat4& world = inst[order_[i]].world;
+      Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+      for (int c = 0; c < 8; ++c) {
+        Vec3 p = world.transformPoint({c & 1 ? m.max.x : m.min.x, c & 2 ? m.max.y : m.min.y, c & 4 ? m.max.z : m.min.z});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+      }
+      around = around || (eye.x > lo.x && eye.x < hi.x && eye.y > lo.y && eye.y < hi.y && eye.z > lo.z && eye.z < hi.z);
+      Vec3 d = (lo + hi) * 0.5f - eye;
+      nearest = std::min(nearest, d.x * d.x + d.y * d.y + d.z * d.z);
+    }
+    groups_.push_back({k, end, around ? std::numeric_limits<float>::infinity() : nearest});
+    k = end;
+  }
+  std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.distance < b.distance; });
+  litOrder_.clear();
+  for (const Group& g : groups_) litOrder_.insert(litOrder_.end(), order_.begin() + g.first, order_.begin() + g.end);
+  std::copy(litOrder_.begin(), litOrder_.end(), order_.begin());
 }
 
 void MeshPass::bindInstances(std::size_t first) const {

@@ -88,6 +88,7 @@ class MeshPass {
   void upload(GpuMesh& m);
   const GpuMesh* find(MeshId id) const;
   void bindInstances(std::size_t first) const;
+  void orderNearFirst(const RenderList& list);
 
   LitPrograms programs_;
   std::uint64_t frame_ = 0;
@@ -102,6 +103,12 @@ class MeshPass {
   std::vector<std::uint32_t> order_;
   std::size_t litCount_ = 0, casterCount_ = 0, depthCount_ = 0;
   std::vector<float> instanceData_;
+  struct Group {
+    std::size_t first, end;
+    float distance;  // squared, to the camera
+  };
+  std::vector<Group> groups_;
+  std::vector<std::uint32_t> litOrder_;
   const RenderList* prepared_ = nullptr;
   PassTimer* timer_ = nullptr;
   std::vector<DrawTiming> timings_;
