@@ -1,6 +1,8 @@
 // The 3-D side of the renderer, checked on real frames read back from GL.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "engine/render/mesh_data.h"
 #include "render_fixture.h"
 
@@ -183,21 +185,32 @@ std::pair<int, int> pixelOf(const RenderList& list, Vec3 world) {
   return {static_cast<int>((p.x * 0.5f + 0.5f) * 180), static_cast<int>((0.5f - p.y * 0.5f) * 320)};
 }
 
-TEST_F(SceneTest, TheSunsShadowMapDarkensTheGroundInTheCastersOwnShape) {
-  MeshId ground = renderer->addMesh(makePlane(20, 20), "ground");
+// The ground and a thin rod above it, as the stretched punch stick: 0.3 m across, 4 m long, 1 m
+// up, lit from the upper left at 45 degrees, so its shadow falls 1 m to the right.
+struct RodOverGround {
+  MeshId ground;
   Material grey{{0.6f, 0.6f, 0.6f, 1}, nullptr, true};
-  list.camera.position = {0, 6, -6};
-  list.camera.rotation = Quat::lookRotation(Vec3{0, 0, 0} - list.camera.position);
-  // From the upper left at 45 degrees: a caster 1 m up throws its shadow 1 m to the right.
-  list.light.direction = Vec3{1, -1, 0}.normalized();
-  // A thin rod, as the stretched punch stick: 0.3 m across, 4 m long, 1 m above the ground.
   Mat4 rod = Mat4::translation({0, 1, 0}) * Mat4::scaling({0.3f, 0.3f, 4});
-  auto lum = [](Rgba8 c) { return static_cast<int>(c.r); };
-  for (bool casts : {false, true}) {
-    SCOPED_TRACE(casts ? "casting" : "not casting");
+
+  RodOverGround(Renderer& renderer, RenderList& list) : ground(renderer.addMesh(makePlane(20, 20), "ground")) {
+    list.camera.position = {0, 6, -6};
+    list.camera.rotation = Quat::lookRotation(Vec3{0, 0, 0} - list.camera.position);
+    list.light.direction = Vec3{1, -1, 0}.normalized();
+  }
+  void fill(RenderList& list, MeshId box, const Material& material, bool casts) const {
     list.clear();
     list.addMesh(ground, grey, Mat4::identity());
-    list.addMesh(box, blue, rod, casts);
+    list.addMesh(box, material, rod, casts);
+  }
+};
+
+int lum(Rgba8 c) { return static_cast<int>(c.r); }
+
+TEST_F(SceneTest, TheSunsShadowMapDarkensTheGroundInTheCastersOwnShape) {
+  RodOverGround scene(*renderer, list);
+  for (bool casts : {false, true}) {
+    SCOPED_TRACE(casts ? "casting" : "not casting");
+    scene.fill(list, box, blue, casts);
     Image img = frame(list);
     auto [ux, uy] = pixelOf(list, {1, 0, 0.5f});     // where the rod's shadow falls
     auto [sx, sy] = pixelOf(list, {1.8f, 0, 0.5f});  // 0.8 m beside it
@@ -212,8 +225,17 @@ TEST_F(SceneTest, TheSunsShadowMapDarkensTheGroundInTheCastersOwnShape) {
     EXPECT_EQ(renderer->stats().shadowDrawCalls, 1);
     EXPECT_EQ(renderer->stats().drawCalls, 2) << "the shadow pass is counted apart";
   }
+}
 
-  // Coarse texels show the filtering: shades between dark and lit across the shadow's edge.
+TEST_F(SceneTest, CoarseShadowTexelsGiveTheShadowASoftEdge) {
+  // The edge's softness comes from the driver filtering each depth comparison over 2 x 2 texels,
+  // which GL ES leaves to the implementation: GPUs and llvmpipe do, Mesa's softpipe (the 32-bit
+  // build's driver under emulation) compares the nearest texel only.
+  const char* driver = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (driver && std::string_view(driver).starts_with("softpipe"))
+    GTEST_SKIP() << driver << " does not filter depth comparisons";
+  RodOverGround scene(*renderer, list);
+  scene.fill(list, box, blue, true);
   list.shadows.mapSize = 64;
   Image img = frame(list);
   auto [ux, uy] = pixelOf(list, {1, 0, 0.5f});
@@ -223,7 +245,7 @@ TEST_F(SceneTest, TheSunsShadowMapDarkensTheGroundInTheCastersOwnShape) {
     int l = lum(img.at(x, uy));
     if (l > dark + 4 && l < lit - 4) ++between;
   }
-  EXPECT_GE(between, 3) << "soft edges";
+  EXPECT_GE(between, 3) << "shades between dark and lit across the shadow's edge";
 }
 
 // Each frame clears and draws only the part of the map its casters cover: a caster that moved
