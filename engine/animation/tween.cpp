@@ -60,6 +60,12 @@ struct TweenRecord {
 };
 
 struct TweenStore {
+  // Room for a level's tweens (doors, pages, shakes), so that starting one in play allocates nothing.
+  TweenStore() {
+    records.reserve(64);
+    active.reserve(64);
+    freeSlots.reserve(64);
+  }
   Engine* engine = nullptr;
   std::vector<TweenRecord> records;
   std::vector<std::uint32_t> active;  // in creation order; dead ones are swept after each step

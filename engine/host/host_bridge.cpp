@@ -67,7 +67,11 @@ void HostBridge::count(std::string_view className, std::string_view method, std:
 void HostBridge::callStatic(std::string_view className, std::string_view method, std::initializer_list<HostArg> args) {
   Host& h = hostOrThrow(method);
   count(className, method, args);
-  h.callStatic(HostCall{std::string(className), std::string(method), std::vector<HostArg>(args)});
+  // Written into the last call's room: a call in play (a banner's refresh) allocates nothing.
+  call_.className.assign(className);
+  call_.method.assign(method);
+  call_.args.assign(args);
+  h.callStatic(call_);
 }
 
 std::int32_t HostBridge::callActivityInt(std::string_view method) {

@@ -84,6 +84,7 @@ class HostBridge final : public EngineSystem, public HostCallbacks {
   std::vector<Pending> draining_;
   DeliveryObserver observer_;
   HostCallTally tally_;
+  HostCall call_;
 };
 
 }  // namespace engine

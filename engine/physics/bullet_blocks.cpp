@@ -41,6 +41,15 @@ Blocks& blocks() {
 
 Header* headerOf(void* block) { return reinterpret_cast<Header*>(static_cast<char*>(block) - sizeof(Header)); }
 
+void* allocateBlockFromHeap(std::uint32_t slot) {
+  char* raw = static_cast<char*>(std::malloc(kHeader + (slot + 1) * kStep));
+  if (!raw) return nullptr;
+  blocks().fromHeap.fetch_add(1, std::memory_order_relaxed);
+  void* block = raw + kHeader;
+  *headerOf(block) = {slot, static_cast<std::uint32_t>(kHeader)};
+  return block;
+}
+
 void* allocateBlock(std::size_t size, int alignment) {
   Blocks& b = blocks();
   if (alignment <= static_cast<int>(kHeader) && size <= kLargest) {
@@ -52,12 +61,7 @@ void* allocateBlock(std::size_t size, int alignment) {
         return f;
       }
     }
-    char* raw = static_cast<char*>(std::malloc(kHeader + (slot + 1) * kStep));
-    if (!raw) return nullptr;
-    b.fromHeap.fetch_add(1, std::memory_order_relaxed);
-    void* block = raw + kHeader;
-    *headerOf(block) = {slot, static_cast<std::uint32_t>(kHeader)};
-    return block;
+    return allocateBlockFromHeap(slot);
   }
   std::size_t align = alignment < static_cast<int>(kHeader) ? kHeader : static_cast<std::size_t>(alignment);
   char* raw = static_cast<char*>(std::malloc(size + align + kHeader));
@@ -81,6 +85,22 @@ void freeBlock(void* block) {
   f->next = b.free[h.slot];
   b.free[h.slot] = f;
 }
+
+}  // namespace
+
+void reserveBulletBlocks(std::size_t size, std::size_t count) {
+  if (!bulletBlocksRecycled() || size == 0 || size > kLargest) return;
+  std::uint32_t slot = static_cast<std::uint32_t>((size + kStep - 1) / kStep - 1);
+  Blocks& b = blocks();
+  std::size_t have = 0;
+  {
+    std::lock_guard lock(b.mutex);
+    for (FreeBlock* f = b.free[slot]; f && have < count; f = f->next) ++have;
+  }
+  for (; have < count; ++have) freeBlock(allocateBlockFromHeap(slot));
+}
+
+namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 const bool installed = false;

@@ -150,6 +150,12 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
   setGravity(def.gravity);
   setSolverIterations(def.solverIterations);
   setSolverPasses(def.solverPasses);
+  if (def.bodyRoom > 0) {
+    auto bodies = static_cast<std::size_t>(def.bodyRoom);
+    reserveBulletBlocks(sizeof(btDbvtProxy), bodies);
+    // A tree of n leaves has 2n - 1 nodes, and a body moves between the two trees as it settles.
+    reserveBulletBlocks(sizeof(btDbvtNode), 4 * bodies);
+  }
 }
 
 PhysicsWorld::~PhysicsWorld() {

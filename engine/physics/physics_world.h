@@ -51,6 +51,9 @@ struct PhysicsWorldDef {
   // Bullet's pools of contact manifolds and of collision algorithms (one each per pair of bodies
   // whose bounds overlap); beyond them Bullet goes to the heap in every step that needs more.
   int contactPoolSize = 4096;
+  // Bodies whose broadphase entries (a proxy and tree nodes each) are made ahead, so that a body
+  // coming into the world in play (a role going limp) takes no new block; 0: none.
+  int bodyRoom = 0;
 };
 
 struct Pose {

@@ -25,14 +25,17 @@ PhysicsWorldDef worldDefFromContent(const ContentFiles& files, PhysicsWorldDef d
     error = where + ": not an object";
     return def;
   }
-  if (auto it = j.find("contactPoolSize"); it != j.end()) {
+  PhysicsWorldDef read = def;
+  for (auto [field, into] : {std::pair{"contactPoolSize", &read.contactPoolSize}, std::pair{"bodyRoom", &read.bodyRoom}}) {
+    auto it = j.find(field);
+    if (it == j.end()) continue;
     if (!it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > kLargestPool) {
-      error = where + ": field 'contactPoolSize' must be a whole number from 1 to " + std::to_string(kLargestPool);
+      error = where + ": field '" + field + "' must be a whole number from 1 to " + std::to_string(kLargestPool);
       return def;
     }
-    def.contactPoolSize = it->get<int>();
+    *into = it->get<int>();
   }
-  return def;
+  return read;
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // run's physics is made: Bullet makes its pools of contact manifolds and collision algorithms
 // once, with the world, so their size must be known before the first body is built.
 //
-//   { "contactPoolSize": 1024 }   // from 1 to 65536; the file or the field absent: the default
+//   { "contactPoolSize": 1024, "bodyRoom": 160 }   // each from 1 to 65536; absent: the default
 #include <string>
 
 #include "engine/physics/physics_world.h"

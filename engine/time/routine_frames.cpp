@@ -1,5 +1,6 @@
 #include "engine/time/routine_frames.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <new>
@@ -51,6 +52,21 @@ void* allocateRoutineFrame(std::size_t size) {
     }
   }
   return ::operator new((slot + 1) * kStep);
+}
+
+void reserveRoutineFrames(std::size_t count, std::size_t largest) {
+  if (!kRecycle) return;
+  FramePool& p = pool();
+  std::lock_guard lock(p.mutex);
+  for (std::size_t slot = 0; slot <= slotOf(std::min(largest, kLargest)); ++slot) {
+    std::size_t have = 0;
+    for (FreeFrame* f = p.free[slot]; f && have < count; f = f->next) ++have;
+    for (; have < count; ++have) {
+      auto* f = static_cast<FreeFrame*>(::operator new((slot + 1) * kStep));
+      f->next = p.free[slot];
+      p.free[slot] = f;
+    }
+  }
 }
 
 void freeRoutineFrame(void* frame, std::size_t size) noexcept {

@@ -9,5 +9,8 @@ namespace engine {
 
 void* allocateRoutineFrame(std::size_t size);
 void freeRoutineFrame(void* frame, std::size_t size) noexcept;
+// At least `count` frames kept free of every size up to `largest` bytes, so that as many routines
+// of one size as that can start at once without the heap (a level's routines, made on the way in).
+void reserveRoutineFrames(std::size_t count, std::size_t largest = 1024);
 
 }  // namespace engine

@@ -72,7 +72,8 @@ void EventManager_ZAP::MakeRoom(std::size_t depths) {
   std::size_t longest = 0;
   for (const auto& [name, list] : eventDictionary) longest = std::max(longest, list.size());
   while (snapshots_.size() < depths) snapshots_.emplace_back();
-  for (std::vector<Handler>& snap : snapshots_) snap.reserve(longest);
+  // A few more than now: a level's pages and effects register as it starts.
+  for (std::vector<Handler>& snap : snapshots_) snap.reserve(longest + 8);
 }
 
 void EventManager_ZAP::Clear() { eventDictionary.clear(); }

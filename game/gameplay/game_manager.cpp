@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/scene/environment.h"
+#include "engine/time/routine_frames.h"
 #include "game/audio/audio_manager.h"
 #include "game/core/data_manager.h"
 #include "game/core/event_manager.h"
@@ -131,6 +132,8 @@ namespace {
 constexpr std::size_t kEffectsMadeAhead = 4;
 // Events emitted from inside handlers of others, beyond the one depth a hit on each role adds.
 constexpr std::size_t kEventDepthsBeyondRoles = 4;
+constexpr std::size_t kRoutinesBeyondRoles = 12;
+constexpr std::size_t kLargestRoutineFrame = 512;
 }  // namespace
 
 void GameManager_ZAP::MakeRoomForLevel() {
@@ -146,6 +149,8 @@ void GameManager_ZAP::MakeRoomForLevel() {
     s.args.reserve(2);
   }
   EventManager_ZAP::Instance().MakeRoom(roles + kEventDepthsBeyondRoles);
+  // A turn back to idle for each role, a sound's return for each voice, an effect's recycle.
+  engine::reserveRoutineFrames(2 * roles + kRoutinesBeyondRoles, kLargestRoutineFrame);
   if (AudioManager_ZAP* audio = AudioManager_ZAP::Instance()) audio->MakeRoomForLevel();
 }
 

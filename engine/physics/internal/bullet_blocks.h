@@ -14,5 +14,7 @@ namespace engine {
 std::size_t bulletBlocksFromHeap();
 // Whether the recycling hook is in (not under the address sanitizer).
 bool bulletBlocksRecycled();
+// At least `count` blocks of `size` bytes kept free (sizes up to 512), made now.
+void reserveBulletBlocks(std::size_t size, std::size_t count);
 
 }  // namespace engine

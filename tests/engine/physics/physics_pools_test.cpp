@@ -64,6 +64,7 @@ TEST(PhysicsPools, TheContentSetsThePoolSizeAndABadSettingNamesItsField) {
       {"{\"contactPoolSize\": 1.5}", 4096, "field 'contactPoolSize'"},
       {"{\"contactPoolSize\": 70000}", 4096, "field 'contactPoolSize'"},
       {"[1024]", 4096, "world.json: not an object"},
+      {"{\"contactPoolSize\": 300, \"bodyRoom\": -1}", 4096, "field 'bodyRoom'"},
       {"{\"contactPoolSize\": ", 4096, "world.json: "},
   };
   for (const Case& c : cases) {
