@@ -19,6 +19,8 @@ void registerAnimationTypes(TypeRegistry& r) {
 
 void installAnimationSystems(Engine& engine) {
   if (!engine.system<TweenSystem>()) engine.addSystem(std::make_unique<TweenSystem>(engine));
+  // The run's list of playing effects, made now rather than by the first effect in play.
+  (void)ParticleEffect::active(engine);
 }
 
 }  // namespace engine

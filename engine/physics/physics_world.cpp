@@ -155,6 +155,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
     reserveBulletBlocks(sizeof(btDbvtProxy), bodies);
     // A tree of n leaves has 2n - 1 nodes, and a body moves between the two trees as it settles.
     reserveBulletBlocks(sizeof(btDbvtNode), 4 * bodies);
+    w.world->reserveBodies(def.bodyRoom);
   }
 }
 

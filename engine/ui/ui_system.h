@@ -19,7 +19,11 @@ class RectTransform;
 
 class UiSystem final : public EngineSystem {
  public:
-  explicit UiSystem(Engine& engine) : engine_(engine) {}
+  explicit UiSystem(Engine& engine) : engine_(engine) {
+    // Every finger of two hands, so that following touches allocates nothing.
+    canvasFingers_.reserve(10);
+    endedFingers_.reserve(10);
+  }
 
   void onInput() override;
 

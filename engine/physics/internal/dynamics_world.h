@@ -30,6 +30,11 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
   // Whether a manifold holds the contacts a sweep predicted for the coming step.
   bool isPredictive(const btPersistentManifold* manifold) const;
+  // Room in the world's lists of bodies for `bodies`, so that a body coming in allocates nothing.
+  void reserveBodies(int bodies) {
+    m_collisionObjects.reserve(bodies);
+    m_nonStaticRigidBodies.reserve(bodies);
+  }
 
  protected:
   void createPredictiveContacts(btScalar timeStep) override;
