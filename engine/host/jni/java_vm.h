@@ -37,7 +37,9 @@ JavaVM* existingJavaVm();
 // Ends this process's VM, when every host on it is gone and before the process ends (main's
 // return): waits for Java's non-daemon threads, stops the VM's own. Left running, the VM's
 // threads go on while the process's static objects (ours, the C++ library's, libjvm's) are
-// destroyed, and a VM thread meeting one that is gone aborts the exit (a double free, on arm64).
+// destroyed, and a VM thread meeting one that is gone aborts the exit. Seen on arm64 under qemu:
+// -Xcheck:jni's watcher thread, finding a signal handler changed, printed its warning through
+// `output` into the test's string while exit destroyed it ("double free detected").
 // Nothing of the VM may be used after; a VM cannot be made again in the process.
 void endJavaVm();
 
