@@ -78,6 +78,9 @@ WindowGame::WindowGame(engine::GlContext& context, const WindowGameOptions& opti
   console_.setLeast(options_.printLevel);
   run.logSinks.push_back(&console_);
   run.speakers = options_.sound;
+  // The boot screen and the level scene load over frames the game does not see, so that the
+  // window never holds a frame for a whole scene's build.
+  run.spreadSceneLoads = true;
   run_ = std::make_unique<game::GameRun>(std::move(run));
   options_.screenShape.applyTo(engine().statics<engine::ScreenSettings>());
   view_ = std::make_unique<GameView>(context_, engine::ui::FontAsset::contentDefault(engine()), &engine().log());
@@ -303,6 +306,8 @@ void WindowGame::comeToForeground() {
   frameClock_.resume();
 }
 
+bool WindowGame::loading() const { return run_->nextFrame() != game::GameRun::FrameKind::Play; }
+
 bool WindowGame::step(double dt) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) handleEvent(ev);
@@ -311,11 +316,15 @@ bool WindowGame::step(double dt) {
   layoutScreen();
   firstTouch_.reset();
   delivered_.clear();
-  feedTouches();
-  engine().frame(dt);
-  if (recorder_ && engine().input().backPressed()) recorder_->backKey();
-  if (recorder_)
-    recorder_->frame(dt, engine().input().screenWidth, engine().input().screenHeight, delivered_, firstTouch_);
+  // Load frames and the boot's first frame take no fingers (the latter runs inside the boot in
+  // a run whose loads are whole, and a replay plays it so): the fingers wait for the game's
+  // next frame. Only the game's frames go into the record.
+  if (run_->nextFrame() == game::GameRun::FrameKind::Play) feedTouches();
+  if (run_->frame(dt) == game::GameRun::FrameKind::Play) {
+    if (recorder_ && engine().input().backPressed()) recorder_->backKey();
+    if (recorder_)
+      recorder_->frame(dt, engine().input().screenWidth, engine().input().screenHeight, delivered_, firstTouch_);
+  }
   if (recordCopyWanted_) {
     recordCopyWanted_ = false;
     saveRecordCopy();

@@ -69,6 +69,9 @@ class WindowGame {
   // One pass of the loop: the window's events, the engine's frame of dt, drawing, the swap.
   // False once the player has quit.
   bool step(double dt);
+  // A scene load is in flight, or the boot's first frame is still to come: the next step is not
+  // a frame of the game (its loads spread over frames while the workers read).
+  bool loading() const;
   // One pass of run's loop: a step with the frame clock's time, or, while the app is in the
   // background, the wait for the next event (no frame, no drawing). False once the player has quit.
   bool tick();

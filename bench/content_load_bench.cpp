@@ -38,10 +38,14 @@ struct FrameWatch {
   double longest = 0;
   int frames = 0, overLong = 0;
   void frame(engine::Engine& e) {
+    frame([&] { e.frame(1.0 / 60); });
+  }
+  template <typename Fn>
+  void frame(Fn&& step) {
     std::this_thread::sleep_until(next);
     Clock::time_point f = Clock::now();
     next = std::max(next + kFramePeriod, f);
-    e.frame(1.0 / 60);
+    step();
     double took = ms(Clock::now() - f);
     longest = std::max(longest, took);
     if (took > kLongFrameMs) ++overLong;
@@ -84,14 +88,16 @@ void BM_LoadLevelSceneFromArchive(benchmark::State& state) { loadLevelScene(stat
 void bootIntoLevelScene(benchmark::State& state, const char* source) {
   double bootMs = 0, longestMs = 0, frames = 0, overLong = 0, levels = 0;
   for (auto _ : state) {
-    game::GameRun run{{.contentRoot = source}};
+    // As a window runs it: its built-in scene loads spread over load frames.
+    game::GameRun run{{.contentRoot = source, .spreadSceneLoads = true}};
     engine::Engine& e = run.engine();
     Clock::time_point start = Clock::now();
     run.boot();
     bootMs = std::max(bootMs, ms(Clock::now() - start));
     FrameWatch watch;
     game::GameManager_ZAP* gm = nullptr;
-    while (watch.frames < 1200 && !((gm = e.findObjectOfType<game::GameManager_ZAP>()) && gm->levelRoot)) watch.frame(e);
+    while (watch.frames < 1200 && !((gm = e.findObjectOfType<game::GameManager_ZAP>()) && gm->levelRoot))
+      watch.frame([&] { run.frame(1.0 / 60); });
     if (!gm || !gm->levelRoot) {
       state.SkipWithError("the level scene did not come up in 20 s");
       return;

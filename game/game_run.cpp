@@ -24,7 +24,7 @@ GameRun::GameRun(GameRunOptions options) : options_(std::move(options)) {
     else ownPrefs_ = std::make_unique<engine::MemoryPrefStore>();
     prefs = ownPrefs_.get();
   }
-  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = options_.contentRoot, .prefs = prefs, .lockstepContent = options_.lockstepContent});
+  engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{.contentRoot = options_.contentRoot, .prefs = prefs, .lockstepContent = options_.lockstepContent, .spreadSceneLoads = options_.spreadSceneLoads});
   for (engine::LogSink* sink : options_.logSinks) engine_->log().addSink(sink);
   engine_->input().screenWidth = options_.screenWidth;
   engine_->input().screenHeight = options_.screenHeight;
@@ -109,8 +109,31 @@ void GameRun::boot(std::string_view scene) {
   if (booted_) throw GameRunError("the run has already booted");
   if (auto error = builtInSceneError(engine_->content().files(), scene)) throw GameRunError(*error);
   booted_ = true;
-  engine_->loadSceneNow(std::string(scene));
+  engine_->startSceneLoad(std::string(scene));
+  if (engine_->loadingScene()) {
+    bootFramePending_ = true;  // run by frame() once the scene is in
+    return;
+  }
   engine_->frame(0);
+}
+
+GameRun::FrameKind GameRun::nextFrame() const {
+  if (engine_->loadingScene()) return FrameKind::Load;
+  return bootFramePending_ ? FrameKind::Boot : FrameKind::Play;
+}
+
+GameRun::FrameKind GameRun::frame(double dt) {
+  if (engine_->loadingScene()) {
+    engine_->frame(dt);
+    return FrameKind::Load;
+  }
+  if (bootFramePending_) {
+    bootFramePending_ = false;
+    engine_->frame(0);
+    return FrameKind::Boot;
+  }
+  engine_->frame(dt);
+  return FrameKind::Play;
 }
 
 }  // namespace game

@@ -65,6 +65,9 @@ struct GameRunOptions {
   std::optional<std::filesystem::path> audioCapture{};  // what the device renders, into a WAV file
   // Scene-set fields overridden before any scene loads (the command line's --market).
   std::vector<SceneFieldOverride> fieldOverrides{};
+  // Built-in scene loads read on the workers and built over load frames that the game does not
+  // see (EngineConfig::spreadSceneLoads): a window's run, so that no frame it shows is long.
+  bool spreadSceneLoads = false;
   // Who solves the physics: the engine's passes, or Bullet's stock solver (the same numbers).
   engine::SolverPasses solverPasses = engine::SolverPasses::Engine;
 };
@@ -89,10 +92,19 @@ class GameRun {
   engine::DesktopHost* desktopHost() const { return desktopHost_; }
 
   // Loads the options' first scene, or the one named, and runs its first frame of 0 s. Once.
-  // An unknown scene is a GameRunError.
+  // An unknown scene is a GameRunError. With spreadSceneLoads the load only starts here: the
+  // first frame of 0 s is the first that frame() plays after it.
   void boot();
   void boot(std::string_view scene);
   bool booted() const { return booted_; }
+
+  // What a call of frame() was: a load frame (no game time; nothing of the game ran), the boot's
+  // first frame of 0 s, or a frame of the game of `dt`.
+  enum class FrameKind { Load, Boot, Play };
+  // One frame of a window's loop.
+  FrameKind frame(double dt);
+  // What the next call of frame() will be.
+  FrameKind nextFrame() const;
 
   static constexpr std::string_view kBootScene = "Boot";
 
@@ -113,6 +125,7 @@ class GameRun {
   // Serves the desktop's own native ad pictures; goes before the engine whose files it reads.
   std::unique_ptr<engine::LocalHttpServer> adServer_;
   bool booted_ = false;
+  bool bootFramePending_ = false;
 };
 
 }  // namespace game

@@ -26,6 +26,8 @@ struct NamedAssetKind {
   std::vector<std::string> extensions;
   std::type_index type;
   AssetDecoder decode;
+  // Names a scene's build uses whatever its files say (the content's fonts), read on a worker.
+  std::function<std::vector<std::string>(const ContentFiles&)> alwaysNamed{};
 };
 
 // One named asset decoded ahead of a build, for the by-name cache of its type.

@@ -23,6 +23,7 @@
 // the main thread never waits on a worker; what has not arrived is handed over later.
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@
 #include "engine/content/load_queue.h"
 #include "engine/content/texture.h"
 #include "engine/scene/fields.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/type_order.h"
 
 namespace engine {
@@ -48,6 +50,13 @@ class Engine;
 class SceneGather;
 class SceneSink;
 struct SceneDocument;
+
+// What a gather ahead of a build found: the document with its prefab files parsed, and the
+// assets its files name, decoded.
+struct AheadGather {
+  SceneDocument doc;
+  std::vector<NamedAsset> decoded;
+};
 
 class ContentStore {
  public:
@@ -104,15 +113,23 @@ class ContentStore {
   // Assets that scene files name, decoded ahead like those above, but whose failures are the
   // build's to report (meshes: the build names the object and the field): a file that fails is
   // left out of the gather, and the build meets it.
+  // `alwaysNamed` gives names that a build uses whatever the files say (the content's fonts).
   template <typename T>
-  void addAheadAssets(const std::string& folder, std::vector<std::string> extensions, Decoder decode) {
-    ahead_.push_back({folder, std::move(extensions), std::type_index(typeid(T)), std::move(decode)});
+  void addAheadAssets(const std::string& folder, std::vector<std::string> extensions, Decoder decode,
+                      std::function<std::vector<std::string>(const ContentFiles&)> alwaysNamed = {}) {
+    ahead_.push_back({folder, std::move(extensions), std::type_index(typeid(T)), std::move(decode), std::move(alwaysNamed)});
   }
   // For a build on the main thread (a built-in scene): the document with its prefab files parsed
   // and the assets its files name decoded into the by-name cache, on the workers and this thread
   // at once, instead of one by one as the build meets them. A file that fails to read, parse or
   // decode is left out, so that the build meets it and reports it just as it would have.
   SceneDocument gatherAhead(SceneDocument doc);
+  // The same on the workers, while frames go on: poll the future, then hand what it gathered to
+  // finishGatherAhead, which puts the decoded assets into the by-name cache (the main thread's).
+  std::shared_future<AheadGather> startGatherAhead(SceneDocument doc);
+  SceneDocument finishGatherAhead(AheadGather gathered);
+  // Parsed files are large trees: the last hold on them is let go on a worker.
+  void letGo(SceneDocument doc);
 
   // ---- by address ----
   // The catalog, read on first use; a bad catalog fails every addressed load with its message.
@@ -169,6 +186,7 @@ class ContentStore {
   // spread over frames. Counted in objects, not time, so that a run takes the same frames on
   // every machine.
   void setSceneBuildBudget(std::size_t objects) { sceneBuildBudget_ = objects > 0 ? objects : 1; }
+  std::size_t sceneBuildBudget() const { return sceneBuildBudget_; }
   static constexpr std::size_t kDefaultSceneBuildBudget = 300;
 
   // ---- frame points, called by the engine with what the store may do to its scenes ----
@@ -186,6 +204,8 @@ class ContentStore {
                                              std::function<std::shared_ptr<void>(const std::vector<std::shared_ptr<void>>&)> pack);
   void enqueue(std::shared_ptr<LoadOperation> op, LoadQueue::Advance advance);
   void enqueueFailure(std::shared_ptr<LoadOperation> op, std::string message);
+  // The kinds a gather ahead decodes: the named ones, then those whose failures are the build's.
+  std::vector<NamedAssetKind> aheadKinds() const;
 
   std::filesystem::path root_;
   ContentFiles files_;

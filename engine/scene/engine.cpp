@@ -11,6 +11,7 @@
 #include "engine/scene/camera.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/built_in_load.h"
 #include "engine/scene/staged_scene.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 
 Engine::~Engine() {
   // Scenes still being built were never woken: they go first, without calls.
+  builtInLoad_.reset();
   while (!staging_.empty()) staging_.back()->abandon();
   // Tear down every object with its callbacks, then the subsystems.
   for (auto& s : scenes_) {
@@ -531,7 +533,19 @@ void Engine::unloadNonPersistentScenes() {
 void Engine::loadSceneNow(const std::string& name) {
   if (inFrame_ || callDepth_ > 0)
     throw std::logic_error("loadSceneNow(\"" + name + "\") refused inside a frame or an engine call; use loadScene");
+  builtInLoad_.reset();  // the scene asked for last is the one that stays
   replaceScenes(name);
+}
+
+void Engine::startSceneLoad(const std::string& name) {
+  if (!config_.spreadSceneLoads) {
+    loadSceneNow(name);
+    return;
+  }
+  if (inFrame_ || callDepth_ > 0)
+    throw std::logic_error("startSceneLoad(\"" + name + "\") refused inside a frame or an engine call; use loadScene");
+  builtInLoad_.reset();
+  beginBuiltInLoad(name);
 }
 
 void Engine::replaceScenes(const std::string& name) {
@@ -637,6 +651,14 @@ void Engine::frame(double dt) {
     bool& inFrame;
     ~FrameEnd() { inFrame = false; }
   } frameEnd{inFrame_};
+  if (builtInLoad_) {
+    // A load frame: the frame that asked for the load ends when it is in, as if it were whole.
+    bool endsFrame = builtInLoad_->endsFrame;
+    stepBuiltInLoad();
+    if (!builtInLoad_ && endsFrame) endFrame();
+    currentEngine = saved ? saved : this;
+    return;
+  }
   ++time_.frameCount;
   time_.unscaledDeltaTime = static_cast<float>(dt);
   time_.deltaTime = static_cast<float>(dt * time_.timeScale);
@@ -657,17 +679,27 @@ void Engine::frame(double dt) {
     std::string name = std::move(*pendingScene_);
     pendingScene_.reset();
     try {
-      replaceScenes(name);
+      if (config_.spreadSceneLoads) {
+        beginBuiltInLoad(name);
+        builtInLoad_->endsFrame = true;
+      } else {
+        replaceScenes(name);
+      }
     } catch (const std::exception& e) {
       log_.error(e.what());
     }
   }
+  if (!builtInLoad_) endFrame();
+  currentEngine = saved ? saved : this;
+}
+
+void Engine::endFrame() {
+  EngineSceneSink sink(*this);
   content_->sceneLoadPoint(sink);
   starting_.compact();
   updating_.compact();
   fixedUpdating_.compact();
   for (auto& s : systems_) guarded([&] { s->onFrameEnd(); });
-  currentEngine = saved ? saved : this;
 }
 
 void Engine::enterBackground() {

@@ -18,6 +18,8 @@
 //   6. destruction of what was destroyed this frame; the scene-load point: a requested built-in
 //      scene load, then the swaps of scene loads by address that have gathered their files;
 //   7. systems' onFrameEnd (audio); rendering is the window's business, after the frame.
+// With EngineConfig::spreadSceneLoads a built-in scene load at step 6 runs over load frames
+// instead, and the frame's rest (the swaps by address, step 7) waits for its swap.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,6 +71,13 @@ struct EngineConfig {
   // Content hand-offs wait for the worker jobs due at them, so that a run hands over in the
   // same frames every time (scenarios, tests). Off, a frame never waits on a worker.
   bool lockstepContent = false;
+  // Built-in scene loads (loadScene, startSceneLoad) spread over load frames: the files are read
+  // and decoded on the content's workers, the scene is built a budget of objects a frame beside
+  // the running one, then swapped in. A load frame is not the game's: no time passes and nothing
+  // runs but the load, so the game does and prints the same as when a load happens whole at the
+  // frame's scene-load point (off: tests, scenarios, replays). A window's run spreads them, so
+  // that no frame it shows is long.
+  bool spreadSceneLoads = false;
 };
 
 class Engine {
@@ -143,6 +152,12 @@ class Engine {
   // or a call the engine makes (components, routines, callbacks): unloading would free the
   // caller under its own feet; loadScene is the way from there.
   void loadSceneNow(const std::string& name);
+  // Between frames: with spreadSceneLoads, starts loading it in the frames to come (the first
+  // game frame after the swap runs in the scene); otherwise loadSceneNow. Throws SceneFileError
+  // when its file cannot be read or parsed.
+  void startSceneLoad(const std::string& name);
+  // A built-in scene load is in flight: frame() only moves it on (a load frame).
+  bool loadingScene() const { return builtInLoad_ != nullptr; }
   // Replaces the loaded scenes (single mode) with a parsed scene; returns the new scene's handle.
   // Throws SceneFileError on a malformed document and leaves the current scenes as they were.
   int loadSceneDocument(const std::string& name, const SceneDocument& doc);
@@ -160,7 +175,8 @@ class Engine {
   std::string scenePath(const std::string& name) const;
 
   // ---- frame ----
-  // Refused (std::logic_error) while the app is in the background.
+  // Refused (std::logic_error) while the app is in the background. While a built-in scene load
+  // is in flight (loadingScene) it is a load frame: the load moves on, and nothing else.
   void frame(double dt);
 
   // ---- the app's life on a phone ----
@@ -271,6 +287,12 @@ class Engine {
   void runFixedSteps();
   void unloadNonPersistentScenes();
   void replaceScenes(const std::string& name);
+  struct BuiltInLoad;
+  void beginBuiltInLoad(const std::string& name);
+  void stepBuiltInLoad();
+  // The rest of a frame after its built-in scene load: the swaps of scene loads by address, the
+  // update lists' compaction, the systems' frame end.
+  void endFrame();
   // A limit that cut work short: said once a run, with what was left.
   void warnOnce(bool& said, const std::string& text);
   Scene& newScene(std::string name);
@@ -315,6 +337,7 @@ class Engine {
   bool saidFixedStepLimit_ = false;
   std::vector<Transform*> walkChildren_;  // snapshots of the activation walks, nested
   std::vector<EngineStagedScene*> staging_;  // scenes being built, not swapped in yet
+  std::unique_ptr<BuiltInLoad> builtInLoad_;  // a spread built-in scene load in flight
 };
 
 }  // namespace engine

@@ -519,7 +519,8 @@ struct SceneBuild::State {
   SceneDocument doc;
   Builder b;
   FileContext* sceneCtx = nullptr;  // a scene file's context: its roots start relative paths afresh
-  bool resolving = false;  // every object made; the handles next
+  enum class Phase { Objects, Check };  // making objects and resolving handles; checking them
+  Phase phase = Phase::Objects;
   bool done = false;
   bool taken = false;
 
@@ -564,6 +565,7 @@ bool SceneBuild::step(std::size_t& budget) {
   if (s.done) return true;
   Builder& b = s.b;
   const bool whole = budget == kWhole;
+  bool worked = false;
   try {
     while (!b.tasks.empty() && budget > 0) {
       Builder::Task t = std::move(b.tasks.back());
@@ -574,29 +576,41 @@ bool SceneBuild::step(std::size_t& budget) {
       b.buildObject(*t.j, t.parent, *t.ctx, t.parentPath, true);
       std::size_t made = b.built.size() - before;
       budget -= std::min(budget, made);
+      worked = true;
     }
     if (!b.tasks.empty()) return false;
-    // Resolving and checking the handles is a step of its own (a large scene has thousands),
-    // unless the build is whole at once.
-    if (!whole && !s.resolving) {
-      s.resolving = true;
+    // The handles count as work too, one each: a large scene's thousands are resolved, and then
+    // checked, in steps of their own; a small scene's go with its objects. A step that has done
+    // nothing yet always goes on. Each lets go of what it used, so that the swap's frame frees
+    // nothing of the build.
+    auto fits = [&](std::size_t work) {
+      if (whole || !worked || work <= budget) {
+        budget -= std::min(budget, work);
+        worked = true;
+        return true;
+      }
       return false;
+    };
+    if (s.phase == State::Phase::Objects) {
+      if (!fits(b.refs.size())) return false;
+      if (s.sceneCtx) s.sceneCtx->root = nullptr;
+      b.resolveRefs();
+      std::vector<PendingRef>().swap(b.refs);
+      s.phase = State::Phase::Check;
     }
-    if (s.sceneCtx) s.sceneCtx->root = nullptr;
-    b.resolveRefs();
+    if (!fits(b.readComponents.size())) return false;
     b.checkRequiredRefs();
   } catch (...) {
     b.tasks.clear();
     s.freeBuilt();
     throw;
   }
-  // What only the build needed goes now, not with the swap. The document is its owner's to let go.
-  b.refs = {};
-  b.readComponents = {};
-  b.readComponentSet = {};
-  b.prefabCache = {};
-  b.contexts.clear();
-  s.doc = {};
+  std::vector<ReadComponent>().swap(b.readComponents);
+  std::unordered_set<const Component*>().swap(b.readComponentSet);
+  std::vector<std::unique_ptr<FileContext>>().swap(b.contexts);
+  std::vector<Builder::Task>().swap(b.tasks);
+  b.prefabCache.clear();
+  s.doc = {};  // the document is its owner's to let go
   s.done = true;
   return true;
 }

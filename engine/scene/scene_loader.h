@@ -53,7 +53,7 @@ class SceneBuild {
   SceneBuild& operator=(const SceneBuild&) = delete;
 
   // Builds until `budget` objects are made (spending it) or the document is whole; true once it
-  // is whole and its handles are resolved (a step of their own, unless the budget is kWhole). On
+  // is whole and its handles are resolved (in steps of their own, unless the budget is kWhole). On
   // a malformed document frees what it built and throws SceneFileError.
   static constexpr std::size_t kWhole = SIZE_MAX;
   bool step(std::size_t& budget);

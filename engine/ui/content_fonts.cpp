@@ -27,6 +27,26 @@ struct ContentFontsSlot {
 
 }  // namespace
 
+void ContentFonts::readAhead(Engine& engine) {
+  // The font files are the largest a first build reads (megabytes, inflated from the archive):
+  // read on the workers with the scene's other files.
+  engine.content().addAheadAssets<FontAsset>(
+      "fonts", {".ttf", ".otf", ".ttc"},
+      [](const ContentFiles& files, const std::string& file, const std::string& name) {
+        auto bytes = std::make_shared<const std::vector<std::uint8_t>>(files.read(file));
+        return std::shared_ptr<void>(std::make_shared<FontAsset>(name, files.describe(file), std::move(bytes)));
+      },
+      [](const ContentFiles& files) {
+        std::vector<std::string> names{FontAsset::kDefaultFont};
+        if (!files.exists(kFile)) return names;
+        nlohmann::json doc = nlohmann::json::parse(files.readText(kFile), nullptr, false);
+        if (!doc.is_object()) return names;
+        for (const char* field : {"default", "fallback"})
+          if (auto it = doc.find(field); it != doc.end() && it->is_string()) names.push_back(it->get<std::string>());
+        return names;
+      });
+}
+
 const ContentFonts& ContentFonts::of(Engine& engine) {
   ContentFontsSlot& slot = engine.statics<ContentFontsSlot>();
   if (slot.fonts) return *slot.fonts;

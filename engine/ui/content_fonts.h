@@ -26,6 +26,8 @@ struct ContentFonts {
   // Throws ContentFontsError naming the file and the field when the file is malformed or
   // names a font the content does not have.
   static const ContentFonts& of(Engine& engine);
+  // Has the content store read the fonts of the file ahead of a scene's build, on its workers.
+  static void readAhead(Engine& engine);
   // The font a label of this font is drawn in.
   const FontAsset* drawnWith(const std::shared_ptr<FontAsset>& labelFont) const {
     return labelFont ? labelFont.get() : main.get();

@@ -5,6 +5,7 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/content_fonts.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/safe_area.h"
@@ -35,7 +36,10 @@ void registerUiTypes(TypeRegistry& r) {
 
 void installUi(Engine& engine) {
   if (!engine.registry().find("RectTransform")) registerUiTypes(engine.registry());
-  if (!engine.system<UiSystem>()) engine.addSystem(std::make_unique<UiSystem>(engine));
+  if (!engine.system<UiSystem>()) {
+    engine.addSystem(std::make_unique<UiSystem>(engine));
+    ContentFonts::readAhead(engine);
+  }
 }
 
 }  // namespace engine::ui

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app_test_support.h"
+#include "window_boot.h"
 #include "engine/host/recording_host.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/gl_context.h"
@@ -42,7 +43,7 @@ TEST(PhoneStart, TheWindowGameTakesTheFoldersAndTheHostTheActivityGives) {
   {
     std::unique_ptr<engine::GlContext> context = testing::hiddenContext(540, 960);
     WindowGame window(*context, w);
-    window.boot();
+    testing::bootThroughLoads(window);
     for (int i = 0; i < 300 && !window.engine().findObjectOfType<game::LevelPage_ZAP>(); ++i) ASSERT_TRUE(window.step(1.0 / 60));
     ASSERT_NE(window.engine().findObjectOfType<game::LevelPage_ZAP>(), nullptr);
     window.engine().prefs().setInt("LastLevelID", 3);

@@ -17,6 +17,7 @@
 #include "app/state_digest.h"
 #include "app/window_game.h"
 #include "app_test_support.h"
+#include "window_boot.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/canvas.h"
@@ -76,7 +77,7 @@ class SessionReplayTest : public ::testing::TestWithParam<double> {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     // A saved game to start from: the record must carry it, as the replay starts from nothing.
     game->engine().prefs().setInt("LastLevelID", 4);
-    game->boot();
+    bootThroughLoads(*game);
   }
   void TearDown() override {
     game.reset();

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app_test_support.h"
+#include "window_boot.h"
 #include "engine/host/host_bridge.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -97,7 +98,7 @@ class WindowGameTest : public ::testing::Test {
   }
   // Boots into the level page and goes into the first level, its interstitial closed.
   game::GameManager_ZAP* playLevel() {
-    game->boot();
+    bootThroughLoads(*game);
     for (int i = 0; i < 300 && !game->engine().findObjectOfType<game::LevelPage_ZAP>(); ++i) game->step(1.0 / 60);
     auto* flow = game->engine().findObjectOfType<game::GameManager_ZAP>();
     if (!flow) {
@@ -159,7 +160,7 @@ TEST_F(WindowGameTest, AScreenFreeToRotateTakesTheWholeWindowAndItsCanvasFollows
   options.run.firstScene = "Demo";
   options.sound = false;
   game = std::make_unique<WindowGame>(*context, options);
-  game->boot();
+  bootThroughLoads(*game);
   for (auto [w, h] : {std::pair{600, 960}, std::pair{1000, 480}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     SDL_SetWindowSize(context->window(), w, h);
@@ -288,7 +289,7 @@ TEST_F(WindowGameTest, AVideoStandInTakesTouchesFromTheGameAndItsCloseButtonEnds
 }
 
 TEST_F(WindowGameTest, MinimisedOrSentAwayTheGameSleepsAndComesBackWithoutTheTimeAway) {
-  game->boot();
+  bootThroughLoads(*game);
   struct Case {
     const char* how;
     std::function<void()> away, back;
@@ -336,7 +337,7 @@ TEST_F(WindowGameTest, MinimisedOrSentAwayTheGameSleepsAndComesBackWithoutTheTim
 }
 
 TEST_F(WindowGameTest, EscapeIsThePhonesBackKeyAndAnAdOnShowTakesItFirst) {
-  game->boot();
+  bootThroughLoads(*game);
   for (int i = 0; i < 300 && !game->engine().findObjectOfType<game::LevelPage_ZAP>(); ++i) ASSERT_TRUE(game->step(1.0 / 60));
   ASSERT_NE(game->engine().findObjectOfType<game::LevelPage_ZAP>(), nullptr) << "the level page is up";
   game->host()->callStatic({"", "showInsert", {}});
@@ -382,7 +383,7 @@ TEST_F(WindowGameTest, ATouchTheHostTakesNeverPunchesNorDoesTheTapThatClosesTheA
 }
 
 TEST_F(WindowGameTest, ANewGlContextFromTheSystemIsTakenAndDrawnInto) {
-  game->boot();
+  bootThroughLoads(*game);
   for (int i = 0; i < 60; ++i) ASSERT_TRUE(game->step(1.0 / 60));
   auto lit = [&] {
     engine::Image img = game->view().readPixels();

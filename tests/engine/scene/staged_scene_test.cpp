@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
+#include "engine/content/content_store.h"
 #include "engine/content/scene_sink.h"
 #include "engine/scene/scene_loader.h"
 #include "scene_test_support.h"
@@ -88,9 +91,15 @@ TEST_F(StagedSceneTest, EveryBudgetBuildsTheSameSceneAsABuildAtOnce) {
       EXPECT_EQ(world(), std::vector<std::string>{"/Old"});
     }
     EXPECT_EQ(e->objectCount(), before + 17);
-    // A placed prefab is made whole in one step, so a step may go over its budget; the handles
-    // take a step of their own.
-    EXPECT_GE(steps, per == 1 ? 9 : 2);
+    // A placed prefab is made whole in one step, so a step may go over its budget: 11 steps of
+    // objects at 1 a step, then the 3 handles and the 3 probes' checks, a step each. At 100 the
+    // whole scene, handles included, fits one.
+    if (per == 1) {
+      EXPECT_EQ(steps, 13);
+    }
+    if (per == 100) {
+      EXPECT_EQ(steps, 1);
+    }
     staged->swapIn();
     EXPECT_EQ(world(), atOnce);
   }
@@ -150,6 +159,71 @@ TEST_F(StagedSceneTest, AStagedSceneDroppedOrOutlivedByNoEngineFreesWhatItBuilt)
   staged->build(budget);
   e.reset();
   staged.reset();
+}
+
+// Asks for a built-in scene on its third frame, as a boot screen does.
+class Switcher : public Component {
+ public:
+  std::string next;
+  int frames = 0;
+  template <typename V>
+  void fields(V& v) {
+    v("next", next);
+  }
+  void update() override {
+    if (++frames == 3) engine().loadScene(next);
+  }
+};
+
+// What the systems see at each frame's end.
+class FrameEnds : public EngineSystem {
+ public:
+  FrameEnds(Engine& e, std::vector<std::string>& seen) : e_(e), seen_(seen) {}
+  void onFrameEnd() override {
+    std::string scene = e_.activeScene().name;
+    seen_.push_back(std::to_string(e_.time().frameCount) + " " + std::to_string(e_.time().deltaTime) + " " + scene +
+                    " " + std::to_string(e_.objectCount()));
+  }
+
+ private:
+  Engine& e_;
+  std::vector<std::string>& seen_;
+};
+
+TEST_F(StagedSceneTest, ABuiltInLoadSpreadOverLoadFramesEndsItsFrameAsAWholeLoadDoes) {
+  write("scenes/Start.json", R"({"objects": [{"name": "Boot", "components": [{"type": "Switcher", "next": "Main"}]}]})");
+  auto run = [&](bool spread, int& loadFrames) {
+    std::vector<std::string> seen;
+    Engine engine(EngineConfig{.contentRoot = dir, .spreadSceneLoads = spread});
+    registerProbe(engine);
+    engine.registry().add<Switcher>("Switcher");
+    engine.addSystem(std::make_unique<FrameEnds>(engine, seen));
+    engine.content().setSceneBuildBudget(2);
+    engine.loadSceneNow("Start");
+    loadFrames = 0;
+    for (int frames = 0; frames < 8;) {
+      bool load = engine.loadingScene();
+      engine.frame(1.0 / 50);
+      if (load) {
+        ++loadFrames;
+        if (loadFrames > 5000) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      } else {
+        ++frames;
+      }
+    }
+    return seen;
+  };
+  int wholeLoads = 0, spreadLoads = 0;
+  std::vector<std::string> whole = run(false, wholeLoads);
+  std::vector<std::string> spread = run(true, spreadLoads);
+  EXPECT_EQ(wholeLoads, 0);
+  EXPECT_GE(spreadLoads, 9) << "17 objects at 2 a load frame, and the swap";
+  // The third frame ends in the new scene, its time step its own: the load frames between
+  // its scene-load point and its end are nobody's.
+  ASSERT_EQ(whole.size(), 8u);
+  EXPECT_EQ(whole[2], "3 0.020000 Main 17");
+  EXPECT_EQ(spread, whole);
 }
 
 }  // namespace
