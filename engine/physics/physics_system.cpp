@@ -69,7 +69,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(worldDefO
   dirtyBodies_.reserve(64);
   dirtyColliders_.reserve(64);
   writeBack_.reserve(256);
-  contacts_.reserve(64);
+  contacts_.reserve(static_cast<std::size_t>(std::max(world_.contactPoolSize(), 64)));
 }
 
 PhysicsSystem::~PhysicsSystem() = default;

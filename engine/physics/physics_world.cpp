@@ -144,7 +144,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
   // Islands are solved one by one as they come, not gathered into batches: Bullet's batch lists
   // are out of reach and would grow in play.
   w.world->getSolverInfo().m_minimumSolverBatchSize = 1;
-  w.begun.reserve(64);
+  // Contacts begun in one step: at most one per pair the pools hold.
+  w.begun.reserve(static_cast<std::size_t>(std::max(def.contactPoolSize, 64)));
   w.moved.reserve(256);
   w.pendingForces.reserve(64);
   setGravity(def.gravity);
@@ -156,6 +157,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<
     // A tree of n leaves has 2n - 1 nodes, and a body moves between the two trees as it settles.
     reserveBulletBlocks(sizeof(btDbvtNode), 4 * bodies);
     w.world->reserveBodies(def.bodyRoom);
+    // Both trees' stacks for the pair search when a body's bounds change.
+    for (btDbvt& tree : w.broadphase->m_sets) tree.m_stkStack.reserve(2 * def.bodyRoom);
   }
 }
 

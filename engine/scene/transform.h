@@ -51,6 +51,8 @@ class Transform : public Component {
   void setParent(Transform* parent, bool worldPositionStays = true);
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
+  // Room for `count` children, so that taking them in later allocates nothing.
+  void reserveChildren(int count) { children_.reserve(static_cast<std::size_t>(count)); }
   Transform* child(int index) const;
   int siblingIndex() const;
   void setSiblingIndex(int index);

@@ -148,6 +148,7 @@ void GameManager_ZAP::MakeRoomForLevel() {
     s.standing.reserve(roles);
     s.args.reserve(2);
   }
+  shakeArgs_.reserve(2);
   EventManager_ZAP::Instance().MakeRoom(roles + kEventDepthsBeyondRoles);
   // A turn back to idle for each role, a sound's return for each voice, an effect's recycle.
   engine::reserveRoutineFrames(2 * roles + kRoutinesBeyondRoles, kLargestRoutineFrame);

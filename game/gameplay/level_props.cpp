@@ -31,7 +31,11 @@ void Level12_Role_RotateAni1::awake() {
 
 void Level12_Role_RotateAni1::onDisable() { engine::killTweensOf(transform()); }
 
-void Level_12_Role::awake() { anim = object().getComponent<engine::Animator>(); }
+void Level_12_Role::awake() {
+  anim = object().getComponent<engine::Animator>();
+  // Room at the level's root for this role, which moves there when it falls off what carries it.
+  if (levelRoot) levelRoot->reserveChildren(levelRoot->childCount() + 1);
+}
 
 void Level_12_Role::update() {
   if (!anim || anim->enabled() || !levelRoot) return;

@@ -160,7 +160,7 @@ bool ADManager::adsOff(std::string_view refusal) {
 
 bool ADManager::insertSpacingOpen() {
   if (insertTimeCount > 0) {
-    engine().log().info("==插屏间隔未到==" + engine::formatFloat(insertTimeCount));
+    engine().log().infof("==插屏间隔未到=={0}", engine::formatFloat(insertTimeCount));
     return false;
   }
   insertTimeCount = static_cast<float>(insertTimeLimit);

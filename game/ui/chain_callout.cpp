@@ -11,7 +11,10 @@
 namespace game {
 
 void ChainCallout::awake() {
-  if (label) colour_ = label->color;
+  if (label) {
+    colour_ = label->color;
+    label->text.reserve(kLineRoom);  // the call-out's lines are written into this room in play
+  }
   EventManager_ZAP& bus = EventManager_ZAP::Instance();
   bus.On(EventName::PUNCH_THROWN, Handler::of(this, "OnPunchThrown", &ChainCallout::OnPunchThrown));
   bus.On(EventName::ROLE_DOWN, Handler::of(this, "OnRoleDown", &ChainCallout::OnRoleDown));

@@ -11,6 +11,8 @@ namespace game {
 
 class ChainCallout : public engine::Component {
  public:
+  // Bytes of the label's text kept for its lines (either language, with the count in).
+  static constexpr std::size_t kLineRoom = 128;
   // Scene-set: what shows and hides (the label's own object when not set) and the words.
   engine::Ref<engine::SceneObject> box;
   engine::Ref<engine::ui::Text> label;

@@ -34,6 +34,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void reserveBodies(int bodies) {
     m_collisionObjects.reserve(bodies);
     m_nonStaticRigidBodies.reserve(bodies);
+    m_sortedConstraints.reserve(bodies);  // a joint links two bodies: fewer joints than bodies
   }
 
  protected:
