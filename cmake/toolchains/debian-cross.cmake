@@ -64,8 +64,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,-rpath-link,${KA_CROSS_ROOT}/lib/${ka_tripl
 # as it stands, and a 32-bit glibc's stat is statx. So on armhf a VM found as
 # /usr/lib/jvm/default-java would load, then not find its own lib/modules ("Failed setting boot
 # class path"). Set for arm64 too, so that both emulated builds start their VM alike.
-set(ka_emulator_env)
+# QEMU_LD_PREFIX: the programs a test starts itself (the game, the VM's helpers) run through
+# binfmt, whose qemu finds the root's loader and libraries by it.
+set(ka_emulator_env -E QEMU_LD_PREFIX=${KA_CROSS_ROOT})
 if(ka_jdk)
-  set(ka_emulator_env -E JAVA_HOME=${ka_jdk})
+  list(APPEND ka_emulator_env -E JAVA_HOME=${ka_jdk})
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${ka_qemu} -L ${KA_CROSS_ROOT} ${ka_emulator_env})
