@@ -42,7 +42,9 @@ Blocks& blocks() {
 Header* headerOf(void* block) { return reinterpret_cast<Header*>(static_cast<char*>(block) - sizeof(Header)); }
 
 void* allocateBlockFromHeap(std::uint32_t slot) {
-  char* raw = static_cast<char*>(std::malloc(kHeader + (slot + 1) * kStep));
+  // malloc promises only 8 bytes of alignment on a 32-bit system; the block after the header
+  // must have 16 (the size is a multiple of 16, as aligned_alloc wants).
+  char* raw = static_cast<char*>(std::aligned_alloc(kHeader, kHeader + (slot + 1) * kStep));
   if (!raw) return nullptr;
   blocks().fromHeap.fetch_add(1, std::memory_order_relaxed);
   void* block = raw + kHeader;
