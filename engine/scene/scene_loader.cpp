@@ -438,27 +438,22 @@ class Builder {
     return t ? &t->object() : nullptr;
   }
 
-  void resolveRefs() {
-    for (auto& p : refs) {
-      SceneObject* o = resolvePath(p);
-      if (!o) fail(*p.ctx, p.where, "no object at '" + p.path + "'");
-      if (!p.assign(o)) fail(*p.ctx, p.where, "object '" + p.path + "' has no component of the wanted type");
-    }
+  void resolveRef(const PendingRef& p) {
+    SceneObject* o = resolvePath(p);
+    if (!o) fail(*p.ctx, p.where, "no object at '" + p.path + "'");
+    if (!p.assign(o)) fail(*p.ctx, p.where, "object '" + p.path + "' has no component of the wanted type");
   }
 
   // A handle its type cannot do without, left out of the file (or null), is refused here rather
   // than found empty in play.
-  void checkRequiredRefs() {
-    for (const ReadComponent& rc : readComponents) {
-      const TypeInfo* t = engine.registry().of(*rc.component);
-      if (!t || !t->probe) continue;
-      for (const TypeInfo* ti = t; ti; ti = ti->base) {
-        for (const std::string& name : ti->requiredRefs) {
-          RefProbe probe(name);
-          t->probe(*rc.component, probe);
-          if (probe.isRef && !probe.isSet)
-            fail(*rc.ctx, rc.where, "field '" + name + "': required, and not set to an object");
-        }
+  void checkRequiredRefs(const ReadComponent& rc) {
+    const TypeInfo* t = engine.registry().of(*rc.component);
+    if (!t || !t->probe) return;
+    for (const TypeInfo* ti = t; ti; ti = ti->base) {
+      for (const std::string& name : ti->requiredRefs) {
+        RefProbe probe(name);
+        t->probe(*rc.component, probe);
+        if (probe.isRef && !probe.isSet) fail(*rc.ctx, rc.where, "field '" + name + "': required, and not set to an object");
       }
     }
   }
@@ -514,13 +509,14 @@ SceneDocument SceneLoader::parse(Engine& engine, const std::filesystem::path& fi
   return parseText(text, files.describe(cp));
 }
 
+constexpr std::size_t kHandlesPerObject = 8;
+
 struct SceneBuild::State {
   State(Engine& e, SceneDocument d, Scene& s) : doc(std::move(d)), b(e, s) {}
   SceneDocument doc;
   Builder b;
   FileContext* sceneCtx = nullptr;  // a scene file's context: its roots start relative paths afresh
-  enum class Phase { Objects, Check };  // making objects and resolving handles; checking them
-  Phase phase = Phase::Objects;
+  std::size_t resolved = 0, checked = 0;  // handles resolved, components checked
   bool done = false;
   bool taken = false;
 
@@ -579,27 +575,29 @@ bool SceneBuild::step(std::size_t& budget) {
       worked = true;
     }
     if (!b.tasks.empty()) return false;
-    // The handles count as work too, one each: a large scene's thousands are resolved, and then
-    // checked, in steps of their own; a small scene's go with its objects. A step that has done
-    // nothing yet always goes on. Each lets go of what it used, so that the swap's frame frees
-    // nothing of the build.
-    auto fits = [&](std::size_t work) {
-      if (whole || !worked || work <= budget) {
-        budget -= std::min(budget, work);
-        worked = true;
-        return true;
+    // Then the handles, resolved in order and then checked, in the same steps: a large scene has
+    // thousands. Each costs about an eighth of making an object.
+    std::size_t handles = whole ? SIZE_MAX : budget * kHandlesPerObject;
+    if (!worked && handles == 0) handles = kHandlesPerObject;  // a step always moves on
+    std::size_t handlesAtStart = handles;
+    auto spend = [&] { budget -= std::min(budget, (handlesAtStart - handles + kHandlesPerObject - 1) / kHandlesPerObject); };
+    if (s.resolved == 0 && s.sceneCtx) s.sceneCtx->root = nullptr;
+    for (; s.resolved < b.refs.size(); ++s.resolved, --handles) {
+      if (handles == 0) {
+        spend();
+        return false;
       }
-      return false;
-    };
-    if (s.phase == State::Phase::Objects) {
-      if (!fits(b.refs.size())) return false;
-      if (s.sceneCtx) s.sceneCtx->root = nullptr;
-      b.resolveRefs();
-      std::vector<PendingRef>().swap(b.refs);
-      s.phase = State::Phase::Check;
+      b.resolveRef(b.refs[s.resolved]);
     }
-    if (!fits(b.readComponents.size())) return false;
-    b.checkRequiredRefs();
+    if (!b.refs.empty()) std::vector<PendingRef>().swap(b.refs);  // what only the build needed goes as it is done with
+    for (; s.checked < b.readComponents.size(); ++s.checked, --handles) {
+      if (handles == 0) {
+        spend();
+        return false;
+      }
+      b.checkRequiredRefs(b.readComponents[s.checked]);
+    }
+    if (!whole) spend();
   } catch (...) {
     b.tasks.clear();
     s.freeBuilt();

@@ -43,7 +43,8 @@ struct SceneDocument {
 // A build of a document a part at a time, so that a large scene can be spread over frames: each
 // step makes objects until its budget of them is spent (a placed prefab is made whole, so a step
 // may go over by one prefab's objects). The same objects in the same order as a build at once;
-// no lifecycle call runs. Handles are resolved and checked in the last step.
+// no lifecycle call runs. Then the handles are resolved and checked, in order, in the same steps
+// (eight weigh one object).
 class SceneBuild {
  public:
   SceneBuild(Engine& engine, SceneDocument doc, Scene& scene, Transform* parent);
@@ -53,8 +54,8 @@ class SceneBuild {
   SceneBuild& operator=(const SceneBuild&) = delete;
 
   // Builds until `budget` objects are made (spending it) or the document is whole; true once it
-  // is whole and its handles are resolved (in steps of their own, unless the budget is kWhole). On
-  // a malformed document frees what it built and throws SceneFileError.
+  // is whole and its handles are resolved and checked. kWhole builds it all in one step. On a
+  // malformed document frees what it built and throws SceneFileError.
   static constexpr std::size_t kWhole = SIZE_MAX;
   bool step(std::size_t& budget);
   bool isDone() const;

@@ -92,10 +92,10 @@ TEST_F(StagedSceneTest, EveryBudgetBuildsTheSameSceneAsABuildAtOnce) {
     }
     EXPECT_EQ(e->objectCount(), before + 17);
     // A placed prefab is made whole in one step, so a step may go over its budget: 11 steps of
-    // objects at 1 a step, then the 3 handles and the 3 probes' checks, a step each. At 100 the
-    // whole scene, handles included, fits one.
+    // objects at 1 a step, then one for the 3 handles and the 3 probes' checks (8 handles weigh
+    // one object). At 100 the whole scene, handles included, fits one.
     if (per == 1) {
-      EXPECT_EQ(steps, 13);
+      EXPECT_EQ(steps, 12);
     }
     if (per == 100) {
       EXPECT_EQ(steps, 1);
