@@ -5,6 +5,7 @@
 #include "game/core/data_manager.h"
 #include "game/core/event_manager.h"
 #include "game/core/event_name.h"
+#include "game/data/local_data_manager.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/level_manager.h"
 
@@ -27,8 +28,15 @@ void LevelPunchTally::followStart() {
   auto* flow = object().getComponent<GameManager_ZAP>();
   bool playing = flow && flow->isStartGame;
   if (playing && !wasPlaying_) {
-    punches_ = 0;
-    level_ = 0;
+    // The saved id moves on exactly when a level ends (won or skipped), so the same id means the
+    // player went back to the level page mid-level and carries on with the same roles.
+    LocalDataManager_ZAP* store = LocalDataManager_ZAP::Existing();
+    int id = store ? store->lastId : 0;
+    if (countedId_ != id) {
+      punches_ = 0;
+      level_ = 0;
+      countedId_ = id;
+    }
   }
   wasPlaying_ = playing;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Counts the punches thrown at the level being played (from the moment play starts until its last
-// role is down) and holds the table of the fewest punches each level can take, for the result
-// panel. The table is asked of the content store when the tally wakes, with the level scene, so
-// that neither its load nor its parse falls in a frame of play.
+// role is down; a level left for the level page and taken up again counts on) and holds the table
+// of the fewest punches each level can take, for the result panel. The table is asked of the
+// content store when the tally wakes, with the level scene, so that neither its load nor its parse
+// falls in a frame of play.
 #include <optional>
 
 #include "engine/scene/engine.h"
@@ -30,13 +31,15 @@ class LevelPunchTally : public engine::Component {
 
  private:
   void OnPunchThrown(const ValueArray& parameters);
-  // A new count when play starts (the flow's isStartGame turns on).
+  // A new count when play starts (the flow's isStartGame turns on) on another level than the
+  // one counted.
   void followStart();
   void loadPar();
 
   int punches_ = 0;
   int level_ = 0;
   bool wasPlaying_ = false;
+  std::optional<int> countedId_;  // the saved level id the count belongs to
   std::optional<LevelParTable> par_;
 };
 
