@@ -44,6 +44,11 @@ class EngineSceneSink final : public SceneSink {
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+  // The lists a destruction goes through, with room for a level's worth of objects.
+  for (auto* list : {&pendingObjects_, &flushObjects_, &flushTops_}) list->reserve(64);
+  for (auto* list : {&pendingComponents_, &flushComponents_}) list->reserve(64);
+  childWalks_.resize(8);
+  for (auto& walk : childWalks_) walk.reserve(32);
   previous_ = currentEngine;
   currentEngine = this;
   if (config_.prefs) {
@@ -263,16 +268,21 @@ void Engine::destroyComponentNow(Component& c) {
   fixedUpdating_.remove(c);
 }
 
-void Engine::destroyNow(SceneObject& o) {
+std::vector<Transform*>& Engine::childrenToWalk(const SceneObject& o, std::size_t depth) {
+  if (childWalks_.size() <= depth) childWalks_.resize(depth + 1);
+  std::vector<Transform*>& walk = childWalks_[depth];
+  walk.assign(o.transform_->children_.begin(), o.transform_->children_.end());
+  return walk;
+}
+
+void Engine::destroyNow(SceneObject& o, std::size_t depth) {
   // Children first, then the object itself.
-  std::vector<Transform*> children = o.transform_->children_;
-  for (Transform* c : children) destroyNow(c->object());
+  for (Transform* c : childrenToWalk(o, depth)) destroyNow(c->object(), depth + 1);
   for (auto& c : o.components_) destroyComponentNow(*c);
 }
 
-void Engine::freeObject(SceneObject& o) {
-  std::vector<Transform*> children = o.transform_->children_;
-  for (Transform* c : children) freeObject(c->object());
+void Engine::freeObject(SceneObject& o, std::size_t depth) {
+  for (Transform* c : childrenToWalk(o, depth)) freeObject(c->object(), depth + 1);
   if (Transform* p = o.transform_->parent_) {
     std::erase(p->children_, o.transform_);
   } else if (o.scene_) {
@@ -304,8 +314,9 @@ void Engine::flushDestroyed() {
                                             kPasses, pendingObjects_.size(), pendingComponents_.size()));
       break;
     }
-    std::vector<Component*> comps;
+    std::vector<Component*>& comps = flushComponents_;
     comps.swap(pendingComponents_);
+    pendingComponents_.clear();
     for (Component* c : comps) {
       if (c->destroyed_) continue;
       SceneObject& o = *c->object_;
@@ -314,10 +325,12 @@ void Engine::flushDestroyed() {
       auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == c; });
       if (it != o.components_.end()) o.components_.erase(it);
     }
-    std::vector<SceneObject*> objs;
+    std::vector<SceneObject*>& objs = flushObjects_;
     objs.swap(pendingObjects_);
+    pendingObjects_.clear();
     // Skip objects whose ancestor is also going: they go with it.
-    std::vector<SceneObject*> tops;
+    std::vector<SceneObject*>& tops = flushTops_;
+    tops.clear();
     for (SceneObject* o : objs) {
       bool ancestorGoing = false;
       for (Transform* p = o->transform_->parent_; p; p = p->parent_)

@@ -21,6 +21,7 @@
 // With EngineConfig::spreadSceneLoads a built-in scene load at step 6 runs over load frames
 // instead, and the frame's rest (the swaps by address, step 7) waits for its swap.
 #include <filesystem>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -270,7 +271,7 @@ class Engine {
   SceneObject& placeNewObject(std::string name, Transform* parent, Scene& scene);
   void finishBuilding(const std::vector<SceneObject*>& built);
   // Frees an object that never woke (a loader's rollback), with no lifecycle calls.
-  void freeObject(SceneObject& object);
+  void freeObject(SceneObject& object, std::size_t depth = 0);
 
   void activateTree(SceneObject& object);
   void deactivateTree(SceneObject& object);
@@ -279,7 +280,10 @@ class Engine {
   template <typename Fn>
   void forEachChildAsItWas(SceneObject& object, Fn&& fn);
   void awakeComponent(Component& c);
-  void destroyNow(SceneObject& object);
+  void destroyNow(SceneObject& object, std::size_t depth = 0);
+  // A copy of `object`'s children for a walk `depth` levels down a destruction, in a list kept
+  // between frames, so that destroying in play allocates nothing once warm.
+  std::vector<Transform*>& childrenToWalk(const SceneObject& object, std::size_t depth);
   void destroyComponentNow(Component& c);
   void flushDestroyed();
   SceneObject& instantiateAt(const SceneObject& original, Transform* parent, const std::pair<Vec3, Quat>* pose);
@@ -296,6 +300,9 @@ class Engine {
   // A limit that cut work short: said once a run, with what was left.
   void warnOnce(bool& said, const std::string& text);
   Scene& newScene(std::string name);
+  std::vector<Component*> flushComponents_;
+  std::vector<SceneObject*> flushObjects_, flushTops_;
+  std::deque<std::vector<Transform*>> childWalks_;  // by depth; a deque keeps the outer walks in place
 
   EngineConfig config_;
   Engine* previous_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Transforms: the pose of a scene object relative to its parent, and the hierarchy.
 #include <string_view>
+#include <algorithm>
 #include <vector>
 
 #include "engine/math/mat4.h"
@@ -51,8 +52,9 @@ class Transform : public Component {
   void setParent(Transform* parent, bool worldPositionStays = true);
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
-  // Room for `count` children, so that taking them in later allocates nothing.
-  void reserveChildren(int count) { children_.reserve(static_cast<std::size_t>(count)); }
+  // Room for one more child than there is room for now, so that taking it in later allocates
+  // nothing (each that may come makes its own).
+  void makeRoomForChild() { children_.reserve(std::max(children_.size(), children_.capacity()) + 1); }
   Transform* child(int index) const;
   int siblingIndex() const;
   void setSiblingIndex(int index);

@@ -34,7 +34,7 @@ void Level12_Role_RotateAni1::onDisable() { engine::killTweensOf(transform()); }
 void Level_12_Role::awake() {
   anim = object().getComponent<engine::Animator>();
   // Room at the level's root for this role, which moves there when it falls off what carries it.
-  if (levelRoot) levelRoot->reserveChildren(levelRoot->childCount() + 1);
+  if (levelRoot) levelRoot->makeRoomForChild();
 }
 
 void Level_12_Role::update() {
