@@ -149,6 +149,17 @@ function(ka_tests)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   endforeach()
 
+  # No frame of play allocates, counted by the benchmarks' counter of every allocation, which
+  # stands in front of the C library's malloc (not under the sanitizers: they own malloc).
+  if(NOT KA_SANITIZE)
+    add_executable(test_play_allocations ${KA_ROOT}/tests/allocations/play_allocations_test.cpp
+                   ${KA_ROOT}/bench/alloc_counter.cpp ${KA_ROOT}/tests/support/test_environment.cpp)
+    target_include_directories(test_play_allocations PRIVATE ${KA_ROOT})
+    target_link_libraries(test_play_allocations PRIVATE app_lib GTest::gtest GTest::gtest_main)
+    target_compile_definitions(test_play_allocations PRIVATE KA_CONTENT_DIR="${KA_ROOT}/content")
+    gtest_discover_tests(test_play_allocations DISCOVERY_TIMEOUT 60)
+  endif()
+
   # The layers (cmake/check_layers.cmake has the table of floors).
   add_test(NAME layers.includes_point_one_way
     COMMAND ${CMAKE_COMMAND} -DROOT=${KA_ROOT} -P ${KA_ROOT}/cmake/check_layers.cmake)

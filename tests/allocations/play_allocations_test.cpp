@@ -1,0 +1,72 @@
+// No frame of play allocates: every level played as the autoplay plays it, from its first frame
+// to its win, with every allocation of the main thread counted (the counter stands in front of
+// the C library's malloc, so Bullet's, the standard library's and the log's are all seen). The
+// way into a level and the result panel's wait may allocate, and do.
+//
+// The run starts with the sound switch stored (its first read would write the default into the
+// store, once). A level whose play calls across to the host (a banner's refresh) is left out:
+// the recording host keeps a copy of every call, which a phone's host does not; the benchmark
+// BM_AutoplayAllocations counts those too.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "app/autoplay_watch.h"
+#include "app/scenario.h"
+#include "bench/alloc_counter.h"
+#include "engine/host/host_bridge.h"
+
+namespace {
+
+TEST(PlayAllocations, NoFrameOfPlayAllocatesInAnyLevel) {
+  const app::CommandTable commands = app::allScenarioCommands();
+  std::ostream out(nullptr);  // a growing text would allocate
+  app::ScenarioOptions options;
+  options.run.contentRoot = KA_CONTENT_DIR;
+  options.printLevel = engine::LogLevel::Error;
+  app::ScenarioSession session(options, out);
+  commands.at("prefs")(session, {"SoundSwitch=1", "MusicSwitch=1"});
+  commands.at("boot")(session, {});
+
+  const engine::HostBridge& host = engine::HostBridge::require(session.engine());
+  std::map<int, std::size_t> playByLevel;
+  std::map<int, std::uint64_t> hostCallsByLevel;
+  std::size_t outsidePlay = 0, before = 0;
+  std::uint64_t callsBefore = 0;
+  int level = 0;
+  app::AutoplayPart part{};
+  auto& watch = session.extension<app::AutoplayWatch>();
+  watch.enter = [&](int l, app::AutoplayPart p) {
+    level = l;
+    part = p;
+    callsBefore = host.callTally().count;
+    before = bench::threadAllocationCount();
+  };
+  watch.leave = [&] {
+    std::size_t n = bench::threadAllocationCount() - before;
+    if (part == app::AutoplayPart::Play) {
+      playByLevel[level] += n;
+      hostCallsByLevel[level] += host.callTally().count - callsBefore;
+    } else {
+      outsidePlay += n;
+    }
+  };
+  commands.at("autoplay")(session, {});
+  watch = {};
+
+  EXPECT_GE(playByLevel.size(), 60u) << "every level played";
+  EXPECT_GT(outsidePlay, 0u) << "the counter sees allocations (the way into each level makes some)";
+  std::size_t checked = 0;
+  for (const auto& [l, n] : playByLevel) {
+    if (hostCallsByLevel[l] > 0) continue;
+    ++checked;
+    EXPECT_EQ(n, 0u) << "allocations in the play of level " << l;
+  }
+  EXPECT_GE(checked, playByLevel.size() - 5) << "few levels call the host in play";
+}
+
+}  // namespace
