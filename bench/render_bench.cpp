@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -201,39 +202,42 @@ void BM_BusyLevelClearOnly(benchmark::State& state) {
   }
 }
 
-// Where a level frame's time goes, from frames timed pass by pass: the shares of the timed sum.
-// The opaque pass is split by what its draws showed: the sky, the floor, the stage's set and the
-// rest (roles, props, the glove).
+// Where a level frame's time goes. Each pass's share comes from frames timed pass by pass (the
+// shares of the timed sum). The lit pass is split by leaving out, in turn, what its draws show:
+// the sky, the floor, the stage's set and the rest (roles, props, the glove, the stick); what
+// each leaving out saves is a share of the whole frame. The saves do not add up exactly: what a
+// left-out mesh hid gets drawn instead.
 struct PassShares {
-  double clear = 0, shadowMap = 0, sky = 0, floor = 0, set = 0, objects = 0, particles = 0, canvas = 0;
-  void add(const engine::PassTimes& t, const std::vector<engine::DrawTiming>& draws) {
+  double clear = 0, shadowMap = 0, opaque = 0, particles = 0, canvas = 0;
+  static constexpr const char* kParts[] = {"sky", "floor", "set", "objects"};
+  double without[4] = {};
+  void add(const engine::PassTimes& t) {
     clear += t.clear;
     shadowMap += t.shadowMap + t.cameraDepth;
+    opaque += t.opaque;
     particles += t.particles;
     canvas += t.canvas;
-    for (const engine::DrawTiming& d : draws) {
-      if (d.mesh == "sky")
-        sky += d.micros;
-      else if (d.mesh == "floor")
-        floor += d.micros;
-      else if (d.mesh.starts_with("set_"))
-        set += d.micros;
-      else
-        objects += d.micros;
+  }
+  static bool isPart(int part, std::string_view mesh) {
+    bool set = mesh.starts_with("set_");
+    switch (part) {
+      case 0: return mesh == "sky";
+      case 1: return mesh == "floor";
+      case 2: return set;
+      default: return mesh != "sky" && mesh != "floor" && !set;
     }
   }
-  void report(benchmark::State& state) const {
-    double sum = clear + shadowMap + sky + floor + set + objects + particles + canvas;
-    if (sum <= 0) return;
-    state.counters["timed_frame_us"] = sum / static_cast<double>(state.iterations());
+  void report(benchmark::State& state, double frame) const {
+    double n = static_cast<double>(state.iterations());
+    double sum = clear + shadowMap + opaque + particles + canvas;
+    if (sum <= 0 || frame <= 0) return;
+    state.counters["timed_frame_us"] = sum / n;
     state.counters["pass_clear"] = clear / sum;
     state.counters["pass_shadow_map"] = shadowMap / sum;
-    state.counters["pass_sky"] = sky / sum;
-    state.counters["pass_floor"] = floor / sum;
-    state.counters["pass_set"] = set / sum;
-    state.counters["pass_objects"] = objects / sum;
+    state.counters["pass_opaque"] = opaque / sum;
     state.counters["pass_particles"] = particles / sum;
     state.counters["pass_canvas"] = canvas / sum;
+    for (int p = 0; p < 4; ++p) state.counters[std::string("saves_") + kParts[p]] = 1 - without[p] / frame;
   }
 };
 
@@ -243,7 +247,7 @@ struct PassShares {
 // shadow pass's share of the frame (what leaving it out saves). The empty window's frame is timed
 // as the third of three clears in a row, as a window that only clears runs; the first clear
 // after a level frame (empty_after_level_us) costs more on llvmpipe and would flatter the ratio.
-// A further frame each iteration is timed pass by pass (pass_*: shares of its timed sum).
+// Further frames each iteration weigh the passes and the parts of the lit pass (PassShares).
 void BM_LevelFrameAgainstEmptyWindow(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   BusyLevel level;
@@ -266,15 +270,21 @@ void BM_LevelFrameAgainstEmptyWindow(benchmark::State& state) {
     shadowed += timed([&] { level.view.render(level.e); });
     shadows = false;
     plain += timed([&] { level.view.render(level.e); });
-    // One more frame with shadows, pass by pass (the waits between passes make it slower).
+    // One more frame with shadows, pass by pass (the waits between passes make it slower); then
+    // one without each part of the lit pass.
     shadows = true;
     renderer.setPassTiming(true);
     level.view.render(level.e);
     renderer.setPassTiming(false);
-    passes.add(renderer.passTimes(), renderer.drawTimings());
+    passes.add(renderer.passTimes());
+    for (int p = 0; p < 4; ++p) {
+      renderer.setLeftOut([p](std::string_view mesh) { return PassShares::isPart(p, mesh); });
+      passes.without[p] += timed([&] { level.view.render(level.e); });
+    }
+    renderer.setLeftOut({});
   }
   shadows = true;
-  passes.report(state);
+  passes.report(state, shadowed);
   double n = static_cast<double>(state.iterations());
   state.counters["empty_us"] = empty / n;
   state.counters["empty_after_level_us"] = emptyAfterLevel / n;

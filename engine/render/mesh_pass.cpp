@@ -259,7 +259,6 @@ void MeshPass::draw(const RenderList& list, const Mat4& viewProj, const LitPassI
                     RenderStats& stats) {
   if (prepared_ != &list) prepare(list);
   prepared_ = nullptr;  // the next frame prepares afresh
-  timings_.clear();
   if (litCount_ == 0) return;
   const auto& inst = list.meshes();
 
@@ -315,6 +314,10 @@ void MeshPass::draw(const RenderList& list, const Mat4& viewProj, const LitPassI
       ++end;
     const GpuMesh& m = *find(first.mesh);
     const Material& mat = *first.material;
+    if (leftOut_ && leftOut_(m.name)) {
+      k = end;
+      continue;
+    }
     GLuint texture = textures.get(mat.texture);
     LitFeatures features{.lit = mat.lit,
                          .textured = texture != textures.white(),
@@ -340,10 +343,6 @@ void MeshPass::draw(const RenderList& list, const Mat4& viewProj, const LitPassI
     glBindTexture(GL_TEXTURE_2D, texture);
     GLsizei count = static_cast<GLsizei>(end - k);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
-    if (timer_ && timer_->enabled()) {
-      timings_.push_back({m.name, static_cast<int>(count), 0});
-      timer_->lap(timings_.back().micros);
-    }
     stats.drawCalls += 1;
     stats.triangles += m.indexCount / 3 * count;
     k = end;

@@ -4,13 +4,15 @@
 // instances also go into depth-only passes (the sun's shadow map, the camera's depth texture),
 // grouped by mesh alone since depth needs no material.
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/mat4.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/lit_programs.h"
 #include "engine/render/mesh_id.h"
-#include "engine/render/pass_timer.h"
 #include "engine/render/render_list.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/shader.h"
@@ -51,9 +53,8 @@ class MeshPass {
   void drawDepth(DepthSet set, const Mat4& viewProj, int& drawCalls, int& triangles);
   void draw(const RenderList& list, const Mat4& viewProj, const LitPassInputs& inputs, TextureCache& textures,
             RenderStats& stats);
-  // With timing on, each of draw's instanced calls is timed apart (see PassTimer).
-  void setTiming(PassTimer* timer) { timer_ = timer; }
-  const std::vector<DrawTiming>& drawTimings() const { return timings_; }
+  // Benchmarks: draw leaves out the meshes whose names this says yes to (none when empty).
+  void setLeftOut(std::function<bool(std::string_view)> leftOut) { leftOut_ = std::move(leftOut); }
   bool hasCasters() const { return casterCount_ > 0; }
 
  private:
@@ -110,8 +111,7 @@ class MeshPass {
   std::vector<Group> groups_;
   std::vector<std::uint32_t> litOrder_;
   const RenderList* prepared_ = nullptr;
-  PassTimer* timer_ = nullptr;
-  std::vector<DrawTiming> timings_;
+  std::function<bool(std::string_view)> leftOut_;
 };
 
 }  // namespace engine

@@ -1,6 +1,4 @@
 #pragma once
-#include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -10,17 +8,10 @@ struct PassTimes {
   double clear = 0;        // the bars and the clear colour
   double shadowMap = 0;    // the sun's depth map
   double cameraDepth = 0;  // the camera's depth texture
-  double opaque = 0;       // the lit 3-D meshes (the sum of the draw timings)
+  double opaque = 0;       // the lit 3-D meshes
   double particles = 0;
   double canvas = 0;
   double total() const { return clear + shadowMap + cameraDepth + opaque + particles + canvas; }
-};
-
-// One instanced draw of the opaque pass, timed: which mesh it drew, how many instances.
-struct DrawTiming {
-  std::string_view mesh;  // the name the mesh was added with; valid while the mesh lives
-  int instances = 0;
-  double micros = 0;
 };
 
 // What the last frame cost: every glDraw* call and the triangles it drew. The main pass and the

@@ -27,7 +27,6 @@ Renderer::Renderer(GlContext& context, RendererSettings settings) : context_(con
 void Renderer::makeGpuObjects() {
   textures_ = std::make_unique<TextureCache>(settings_.log);
   meshes_ = std::make_unique<MeshPass>();
-  meshes_->setTiming(&timer_);
   effects_ = std::make_unique<EffectPass>();
   canvas_ = std::make_unique<CanvasPass>();
   shadowMap_ = std::make_unique<DepthTarget>(true);
@@ -54,7 +53,7 @@ void Renderer::removeMesh(MeshId id) { meshes_->remove(id); }
 bool Renderer::hasMesh(MeshId id) const { return meshes_->contains(id); }
 
 void Renderer::setPassTiming(bool on) { timer_.setEnabled(on); }
-const std::vector<DrawTiming>& Renderer::drawTimings() const { return meshes_->drawTimings(); }
+void Renderer::setLeftOut(std::function<bool(std::string_view)> leftOut) { meshes_->setLeftOut(std::move(leftOut)); }
 
 void Renderer::beginFrame(Color clear) {
   int w = 0, h = 0;
@@ -122,7 +121,7 @@ void Renderer::render(const RenderList& list) {
   }
   if (list.depthTexture && meshes_->readsDepth()) inputs.depthTexture = cameraDepth_->texture();
   meshes_->draw(list, viewProj, inputs, *textures_, stats_);
-  for (const DrawTiming& d : meshes_->drawTimings()) passTimes_.opaque += d.micros;
+  timer_.lap(passTimes_.opaque);
 
   // Blended effects over the scene: depth-tested, leaving depth untouched.
   glDisable(GL_CULL_FACE);

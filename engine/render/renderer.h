@@ -4,6 +4,7 @@
 // viewport with black bars around it, then particles and the canvas on top.
 // Destroy the Renderer before its GlContext.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -61,11 +62,13 @@ class Renderer {
   void renderClearOnly(Color clearColor);
 
   RenderStats stats() const { return stats_; }
-  // Benchmarks: time each pass of the frames to come (and each draw of the opaque pass). The
-  // GPU is waited for after each one, so the frame as a whole gets slower.
+  // Benchmarks: time each pass of the frames to come. The GPU is waited for after each one, so
+  // the frame as a whole gets a little slower.
   void setPassTiming(bool on);
   const PassTimes& passTimes() const { return passTimes_; }
-  const std::vector<DrawTiming>& drawTimings() const;
+  // Benchmarks: the lit pass leaves out the meshes (by the name they were added with) that this
+  // says yes to, to weigh what drawing them costs; empty: none. Not kept across a lost context.
+  void setLeftOut(std::function<bool(std::string_view)> leftOut);
   // The last frame's 9:16 area in window pixels (origin bottom-left).
   PixelRect viewport() const { return viewport_; }
   // The orientation the next frames are drawn for (where the game's area lies in the window).
