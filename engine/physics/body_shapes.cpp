@@ -96,7 +96,7 @@ BodyShapes buildBodyShapes(const std::vector<ShapeDef>& defs) {
     validate(defs[i], i);
     out.shapes.push_back(makeShape(defs[i]));
     const PhysicsMaterial& m = defs[i].material;
-    out.infos[i] = {static_cast<int>(i), std::clamp(m.bulletFriction(), 0.0f, 10.0f), std::clamp(m.bounciness, 0.0f, 1.0f)};
+    out.infos[i] = {static_cast<int>(i), shapeFriction(m), std::clamp(m.bounciness, 0.0f, 1.0f)};
     out.shapes[i]->setUserPointer(&out.infos[i]);
     out.innerRadius = std::min(out.innerRadius, innerRadius(defs[i]));
   }

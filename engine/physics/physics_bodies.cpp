@@ -1,4 +1,5 @@
 // Body creation, destruction and the operations on one body.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -36,6 +37,13 @@ void applyCcd(BodyRecord& r) {
 }
 
 btVector3 dynamicInertia(const BodyRecord& r) { return r.shapes.inertiaPerKg * r.mass; }
+
+// Kinematic bodies move awake: Bullet reads the targets only of awake ones, and an awake one
+// wakes what it touches. DISABLE_DEACTIVATION keeps Bullet's own clock from sending it to sleep
+// on the way.
+void wakeKinematic(BodyRecord& r) {
+  if (r.rb->getActivationState() != DISABLE_DEACTIVATION) r.rb->forceActivationState(DISABLE_DEACTIVATION);
+}
 
 }  // namespace
 
@@ -83,8 +91,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
   int flags = r->rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
   if (r->kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   r->rb->setCollisionFlags(flags);
-  // Kinematic bodies must stay awake: Bullet reads their targets only from awake ones.
-  if (r->kinematic) r->rb->forceActivationState(DISABLE_DEACTIVATION);
+  if (r->kinematic) wakeKinematic(*r);
   applyCcd(*r);
   if (!r->useGravity) {
     r->rb->setFlags(r->rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -143,6 +150,7 @@ void PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation) {
   r->motion->transform = com;
   impl_->world->updateSingleAabb(r->rb.get());
   if (r->isDynamic()) r->rb->activate(true);
+  if (r->kinematic) wakeKinematic(*r);
 }
 
 void PhysicsWorld::setKinematicTarget(BodyId id, Vec3 position, Quat rotation) {
@@ -153,7 +161,18 @@ void PhysicsWorld::setKinematicTarget(BodyId id, Vec3 position, Quat rotation) {
     return;
   }
   if (!finite(position) || !finite(rotation)) throw std::invalid_argument("physics pose is not finite");
-  r->motion->transform = toBt(position, rotation) * r->shapes.localCom;
+  btTransform target = toBt(position, rotation) * r->shapes.localCom;
+  btRigidBody& rb = *r->rb;
+  if (!(target == r->motion->transform)) {
+    r->motion->transform = target;
+    wakeKinematic(*r);
+  } else if (rb.getActivationState() == DISABLE_DEACTIVATION && rb.getWorldTransform() == target) {
+    // There already and staying: it sleeps, still. Awake, Bullet would wake every body that
+    // touches it in every step, and a pile resting on a box that never moves never sleeps.
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.forceActivationState(ISLAND_SLEEPING);
+  }
 }
 
 Vec3 PhysicsWorld::centerOfMass(BodyId id) const {
@@ -271,7 +290,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
     // Hold still where it is until the owner sets a target.
     r->motion->transform = rb.getWorldTransform();
     rb.setInterpolationWorldTransform(rb.getWorldTransform());
-    rb.forceActivationState(DISABLE_DEACTIVATION);
+    wakeKinematic(*r);
   } else {
     rb.setMassProps(r->mass, dynamicInertia(*r));
     rb.setCollisionFlags(rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -308,6 +327,23 @@ void PhysicsWorld::setDamping(BodyId id, float linear, float angular) {
   BodyRecord* r = impl_->expect(id);
   if (!r) return;
   r->rb->setDamping(linear, angular);
+}
+
+void PhysicsWorld::setFriction(BodyId id, float friction) {
+  BodyRecord* r = impl_->expect(id);
+  if (!r) return;
+  if (!(friction >= 0) || !std::isfinite(friction)) throw std::invalid_argument("physics friction must not be negative");
+  float f = std::min(friction, kMostFriction);
+  for (ShapeInfo& info : r->shapes.infos) info.friction = f;
+  r->rb->setFriction(f);
+}
+
+void PhysicsWorld::restoreFriction(BodyId id) {
+  BodyRecord* r = impl_->expect(id);
+  if (!r) return;
+  for (std::size_t i = 0; i < r->shapes.infos.size(); ++i)
+    r->shapes.infos[i].friction = shapeFriction(r->shapes.defs[i].material);
+  r->rb->setFriction(r->shapes.infos[0].friction);
 }
 
 void PhysicsWorld::sleep(BodyId id) {

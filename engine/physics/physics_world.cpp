@@ -19,6 +19,9 @@ namespace engine {
 namespace {
 // Pairs the broadphase table holds before it first grows: a pile of 48 ragdolls on a floor.
 constexpr int kPairsAhead = 4096;
+// A contact holds a body up when its normal is within 60 degrees of straight up: a floor, a
+// ledge, a slope; not a wall, whatever leans on it.
+constexpr float kLeastUpwardNormal = 0.5f;
 }  // namespace
 
 float dampingFromDrag(float drag, float fixedDt) {
@@ -179,9 +182,12 @@ void PhysicsWorld::setGravity(Vec3 g) {
   w.gravity = g;
   w.world->setGravity(toBt(g));
   // Bullet only passes new gravity to awake bodies and turns it into a force with the mass of
-  // the moment; give it to every dynamic body.
+  // the moment; give it to every dynamic body, and wake it: what rested under the old pull
+  // need not rest under the new one.
   for (Slot<BodyRecord>& s : w.bodies) {
-    if (s.record && s.record->isDynamic() && s.record->useGravity) s.record->rb->setGravity(toBt(g));
+    if (!s.record || !s.record->isDynamic() || !s.record->useGravity) continue;
+    s.record->rb->setGravity(toBt(g));
+    s.record->rb->activate(true);
   }
 }
 
@@ -228,6 +234,27 @@ int PhysicsWorld::contactPoolSize() const { return impl_->dispatcher->getInterna
 
 const std::vector<ContactEvent>& PhysicsWorld::contactsBegun() const { return impl_->begun; }
 const std::vector<BodyId>& PhysicsWorld::movedBodies() const { return impl_->moved; }
+bool PhysicsWorld::restsOnSomethingElse(std::span<const BodyId> group) const {
+  auto inGroup = [group](const BodyRecord* r) {
+    return std::any_of(group.begin(), group.end(), [r](BodyId id) { return id == r->id; });
+  };
+  for (const ContactTracker::Touch& t : impl_->contacts.touches()) {
+    const auto* a = static_cast<const BodyRecord*>(t.manifold->getBody0()->getUserPointer());
+    const auto* b = static_cast<const BodyRecord*>(t.manifold->getBody1()->getUserPointer());
+    if (!a || !b) continue;
+    bool hasA = inGroup(a);
+    if (hasA == inGroup(b)) continue;
+    const BodyRecord& other = hasA ? *b : *a;
+    if (other.isDynamic()) {
+      int state = other.rb->getActivationState();
+      if (state != ISLAND_SLEEPING && state != WANTS_DEACTIVATION) continue;
+    }
+    // The normal points from b to a: it must push the group's body up, not only sideways.
+    float up = t.manifold->getContactPoint(t.point).m_normalWorldOnB.y();
+    if ((hasA ? up : -up) > kLeastUpwardNormal) return true;
+  }
+  return false;
+}
 
 std::vector<PhysicsWorld::StaticOverlap> PhysicsWorld::staticOverlaps() const {
   const Impl& w = *impl_;

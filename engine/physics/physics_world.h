@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,11 @@ class PhysicsWorld {
   // none in the step before). Pairs of two bodies that cannot move by the solver (static or
   // kinematic on both sides) never touch.
   const std::vector<ContactEvent>& contactsBegun() const;
+  // Whether, in the last step, one of `group` touched (as contactsBegun counts a touch) a body
+  // outside the group that holds still by itself (a static or kinematic one, or a dynamic one
+  // asleep or waiting to sleep) from below: the contact's normal within 60 degrees of straight
+  // up. Awake bodies and walls hold nothing up. Cheap: it walks the touching pairs.
+  bool restsOnSomethingElse(std::span<const BodyId> group) const;
   // Dynamic bodies that were awake in the last step and so may have moved; sleeping ones are left
   // out. Cheap to walk for copying poses back to their owners.
   const std::vector<BodyId>& movedBodies() const;
@@ -159,6 +165,12 @@ class PhysicsWorld {
   float mass(BodyId id) const;
   void setMass(BodyId id, float mass);
   void setDamping(BodyId id, float linear, float angular);
+  // Every shape of the body takes this Coulomb friction (as PhysicsMaterial::bulletFriction
+  // gives it) in the contacts found from the next step on, until restoreFriction or until the
+  // body is rebuilt: for bodies that change their grip in play. Negative throws.
+  void setFriction(BodyId id, float friction);
+  // Each shape's friction back to its own material's.
+  void restoreFriction(BodyId id);
 
   void sleep(BodyId id);
   void wakeUp(BodyId id);

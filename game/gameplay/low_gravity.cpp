@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/physics/physics.h"
+#include "game/core/data_manager.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_name.h"
 
 namespace game {
 
@@ -18,10 +21,21 @@ void LowGravity::onEnable() {
   LighterPulls& run = engine().statics<LighterPulls>();
   if (run.active.empty()) run.given = engine::Physics::gravity(engine());
   run.active.push_back(this);
+  EventManager_ZAP::Instance().On(EventName::ROLE_DOWN, Handler::of(this, "OnRoleDown", &LowGravity::OnRoleDown));
   engine::Physics::setGravity(engine(), gravity);
 }
 
 void LowGravity::onDisable() {
+  if (EventManager_ZAP* bus = EventManager_ZAP::Existing())
+    bus->Off(EventName::ROLE_DOWN, Handler::of(this, "OnRoleDown", &LowGravity::OnRoleDown));
+  giveBack();
+}
+
+void LowGravity::OnRoleDown(const ValueArray&) {
+  if (DataManager_ZAP::Instance().curLevelRoles.empty()) giveBack();
+}
+
+void LowGravity::giveBack() {
   LighterPulls& run = engine().statics<LighterPulls>();
   auto it = std::find(run.active.begin(), run.active.end(), this);
   if (it == run.active.end()) return;

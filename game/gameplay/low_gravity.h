@@ -3,11 +3,13 @@
 // dropping. The world's pull is set while the level is active and given back when it goes, so
 // the levels around it keep theirs. A level rebuilt in place is made active before its old copy
 // goes: the pull follows the newest active one, and the run's own pull comes back only when none
-// is left.
+// is left. Once the level's last standing role is down the station's full pull comes back, so
+// that the drifting roles land and come to rest before the result shows.
 #include <optional>
 #include <vector>
 
 #include "engine/scene/engine.h"
+#include "game/core/value_array.h"
 
 namespace game {
 
@@ -22,6 +24,10 @@ class LowGravity : public engine::Component {
   void fields(V& v) {
     v("gravity", gravity);
   }
+
+ private:
+  void giveBack();
+  void OnRoleDown(const ValueArray& parameters);
 };
 
 }  // namespace game

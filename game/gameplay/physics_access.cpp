@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_system.h"
 
 namespace game::phys {
 
@@ -12,6 +13,23 @@ using engine::Vec3;
 void setKinematic(Rigidbody& b, bool kinematic) { b.setKinematic(kinematic); }
 void setMass(Rigidbody& b, float m) { b.setMass(m); }
 Vec3 velocity(const Rigidbody& b) { return b.velocity(); }
+Vec3 angularVelocity(const Rigidbody& b) { return b.angularVelocity(); }
+void sleep(Rigidbody& b) { b.sleep(); }
+void setFriction(Rigidbody& b, float friction) {
+  engine::BodyId id = b.ensureBody();
+  if (!id.isNull()) engine::PhysicsSystem::of(b.engine()).world().setFriction(id, friction);
+}
+void restoreFriction(Rigidbody& b) {
+  if (!b.bodyId().isNull()) engine::PhysicsSystem::of(b.engine()).world().restoreFriction(b.bodyId());
+}
+void setVelocity(Rigidbody& b, Vec3 v) { b.setVelocity(v); }
+void setAngularVelocity(Rigidbody& b, Vec3 w) { b.setAngularVelocity(w); }
+bool isSleeping(const Rigidbody& b) { return b.isSleeping(); }
+engine::BodyId bodyIdOf(Rigidbody& b) { return b.ensureBody(); }
+Vec3 gravity(engine::Engine& e) { return engine::Physics::gravity(e); }
+bool restsOnSomethingElse(engine::Engine& e, std::span<const engine::BodyId> group) {
+  return engine::PhysicsSystem::of(e).world().restsOnSomethingElse(group);
+}
 void stop(Rigidbody& b) {
   b.setVelocity(Vec3::zero());
   b.setAngularVelocity(Vec3::zero());

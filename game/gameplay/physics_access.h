@@ -3,9 +3,11 @@
 // (impulses at once, torques as continuous force), in one place; it also keeps the physics
 // headers out of the gameplay headers.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/math/vec3.h"
+#include "engine/physics/physics_ids.h"
 #include "engine/scene/engine.h"
 
 namespace engine {
@@ -18,6 +20,18 @@ namespace game::phys {
 void setKinematic(engine::Rigidbody& b, bool kinematic);
 void setMass(engine::Rigidbody& b, float mass);
 engine::Vec3 velocity(const engine::Rigidbody& b);
+engine::Vec3 angularVelocity(const engine::Rigidbody& b);
+void sleep(engine::Rigidbody& b);
+// Friction of every collider of the body (the colliders keep their material), and back to theirs.
+void setFriction(engine::Rigidbody& b, float friction);
+void restoreFriction(engine::Rigidbody& b);
+void setVelocity(engine::Rigidbody& b, engine::Vec3 v);
+void setAngularVelocity(engine::Rigidbody& b, engine::Vec3 w);
+bool isSleeping(const engine::Rigidbody& b);
+engine::BodyId bodyIdOf(engine::Rigidbody& b);  // built now if it is not yet
+engine::Vec3 gravity(engine::Engine& e);
+// Whether the bodies rest on something else (PhysicsWorld::restsOnSomethingElse).
+bool restsOnSomethingElse(engine::Engine& e, std::span<const engine::BodyId> group);
 void stop(engine::Rigidbody& b);  // linear and angular velocity to zero
 void setContinuousCollision(engine::Rigidbody& b);
 void addImpulse(engine::Rigidbody& b, engine::Vec3 impulse);

@@ -44,6 +44,10 @@ void Role::awake() {
     relay.enableListener = true;
   }
   phys::makeFrictionless(object());
+  std::vector<engine::Ref<engine::Rigidbody>> limbs;
+  for (const auto& body : ragdollRigidbodies)
+    if (&phys::objectOf(*body) != &object()) limbs.push_back(body);
+  settling_.setParts(std::move(limbs));
   EnableRagdoll(false);
 }
 
@@ -78,7 +82,14 @@ void Role::EnableRagdoll(bool enable) {
     phys::setMass(*body, kRagdollMass);
     if (enable) phys::stop(*body);
   }
+  if (enable) {
+    settling_.begin();
+  } else {
+    settling_.end();
+  }
 }
+
+void Role::fixedUpdate() { settling_.fixedStep(engine(), time().fixedDeltaTime); }
 
 void Role::ApplyForce(Vec3 force) {
   StopAllTweens();

@@ -7,6 +7,7 @@
 #include "engine/scene/engine.h"
 #include "game/core/game_enums.h"
 #include "game/core/value_array.h"
+#include "game/gameplay/ragdoll_settling.h"
 
 namespace engine {
 class Animator;
@@ -25,6 +26,7 @@ class Role : public engine::Component {
   void awake() override;
   void onEnable() override;
   void onDisable() override;
+  void fixedUpdate() override;  // a limp role settles (RagdollSettling)
   // Drops its pairs from the game data: sequence numbers are never given again, and the data
   // outlives scene loads.
   void onDestroy() override;
@@ -50,6 +52,7 @@ class Role : public engine::Component {
   int seq_ = -1;
   engine::RoutineHandle idleReturn_;
   bool registered_ = false;
+  RagdollSettling settling_;
 };
 
 // Added to every body of a role: a fast part that strikes another role knocks it down.

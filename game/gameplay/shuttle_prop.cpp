@@ -1,6 +1,9 @@
 #include "game/gameplay/shuttle_prop.h"
 
 #include "engine/animation/tween.h"
+#include "game/core/data_manager.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_name.h"
 
 namespace game {
 
@@ -8,6 +11,7 @@ void ShuttleProp::awake() { home_ = transform().localPosition(); }
 
 void ShuttleProp::onEnable() {
   transform().setLocalPosition(home_);
+  EventManager_ZAP::Instance().On(EventName::ROLE_DOWN, Handler::of(this, "OnRoleDown", &ShuttleProp::OnRoleDown));
   if (!(seconds > 0)) {
     engine().log().warning("ShuttleProp on " + object().path() + ": seconds must be above 0, it stays put");
     return;
@@ -17,6 +21,14 @@ void ShuttleProp::onEnable() {
       .setLoops(-1, engine::LoopType::Yoyo);
 }
 
-void ShuttleProp::onDisable() { engine::killTweensOf(transform()); }
+void ShuttleProp::onDisable() {
+  if (EventManager_ZAP* bus = EventManager_ZAP::Existing())
+    bus->Off(EventName::ROLE_DOWN, Handler::of(this, "OnRoleDown", &ShuttleProp::OnRoleDown));
+  engine::killTweensOf(transform());
+}
+
+void ShuttleProp::OnRoleDown(const ValueArray&) {
+  if (DataManager_ZAP::Instance().curLevelRoles.empty()) engine::killTweensOf(transform());
+}
 
 }  // namespace game

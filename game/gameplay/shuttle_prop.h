@@ -1,8 +1,10 @@
 #pragma once
 // A prop that slides to `offset` from where it was placed and back, for ever, `seconds` each
 // way (a ski lift's chair, a cargo sled): whoever rides it is a moving target. It starts from
-// its place each time its level becomes active and stops when the level goes.
+// its place each time its level becomes active and stops when the level goes, or where it is when
+// the level's last standing role goes down (what rides it can then come to rest).
 #include "engine/scene/engine.h"
+#include "game/core/value_array.h"
 
 namespace game {
 
@@ -22,6 +24,7 @@ class ShuttleProp : public engine::Component {
   }
 
  private:
+  void OnRoleDown(const ValueArray& parameters);
   engine::Vec3 home_;
 };
 

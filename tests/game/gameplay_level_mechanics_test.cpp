@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
+#include "game/core/data_manager.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_name.h"
 #include "game/gameplay/level_triggers.h"
 #include "game/gameplay/low_gravity.h"
 #include "game/gameplay/shuttle_prop.h"
@@ -56,6 +59,45 @@ TEST(LevelMechanics, ALevelRebuiltInPlaceKeepsTheLighterPullAndGivesTheRunsBackA
   EXPECT_EQ(engine::Physics::gravity(e), Vec3(0, -1.5f, 0)) << "the active copy's pull";
   after.setActive(false);
   EXPECT_EQ(engine::Physics::gravity(e), Vec3(0, -9.81f, 0));
+}
+
+// When the level's last standing role goes down, the station's full pull comes back and the
+// shuttles stop where they are, so that what drifts or rides comes to rest before the result.
+TEST(LevelMechanics, TheLastRoleDownBringsBackTheFullPullAndStopsTheShuttle) {
+  GameplayScene s;
+  engine::Engine& e = s.h.e();
+  auto& level = e.createObject("Level_T");
+  level.setActive(false);
+  level.addComponent<LowGravity>().gravity = {0, -2, 0};
+  auto& sled = e.createObject("Sled", &level.transform());
+  auto& shuttle = sled.addComponent<ShuttleProp>();
+  shuttle.offset = {2, 0, 0};
+  shuttle.seconds = 1;
+  auto& standing = DataManager_ZAP::Instance().curLevelRoles;
+  standing = {"Ann_T", "Bob_T"};
+  level.setActive(true);
+  s.h.seconds(0.3);
+  auto down = [&](const std::string& name) {
+    std::erase(standing, name);
+    EventManager_ZAP::Instance().Emit(EventName::ROLE_DOWN, ValueArray{name});
+  };
+  down("Ann_T");
+  s.h.seconds(0.2);
+  EXPECT_EQ(engine::Physics::gravity(e), Vec3(0, -2, 0)) << "one role still stands";
+  EXPECT_GT(sled.transform().localPosition().x, 0.5f);
+  down("Bob_T");
+  EXPECT_EQ(engine::Physics::gravity(e), Vec3(0, -9.81f, 0));
+  Vec3 stopped = sled.transform().localPosition();
+  s.h.seconds(0.5);
+  EXPECT_EQ(sled.transform().localPosition(), stopped);
+  level.setActive(false);
+  EXPECT_EQ(engine::Physics::gravity(e), Vec3(0, -9.81f, 0)) << "and the run's pull stays when the level goes";
+  standing = {"Ann_T"};
+  level.setActive(true);
+  EXPECT_EQ(engine::Physics::gravity(e), Vec3(0, -2, 0)) << "played again, it is light again";
+  EXPECT_EQ(sled.transform().localPosition(), Vec3::zero());
+  s.h.seconds(0.3);
+  EXPECT_GT(sled.transform().localPosition().x, 0.1f) << "and the shuttle runs again";
 }
 
 TEST(LevelMechanics, AShuttleGoesToItsOffsetAndBackAndStartsFromItsPlaceEachTime) {

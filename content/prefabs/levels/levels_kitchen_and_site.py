@@ -251,7 +251,7 @@ def levels():
     # balcony; the one at the door behind a crate has to be reached past it.
     L[42] = level(42, [role("Dov_42", [0.9, 0, 5.9], "JieShou", v(3)), role("Eda_42", [-0.65, 1.5, 7.25], "Zhenyinvshen", v(5))],
                   [cradle("Cradle", 0.0, 6.5, 1.3, 2.4, role("Fin_42", [0, 0.1, 0.05], "Sikao", v(0))),
-                   solid("ShopFront", [0, 1.5, 7.8], [3.2, 3.0, 0.2], [0.84, 0.48, 0.36, 1]),
+                   solid("ShopFront", [0, 2.2, 7.8], [3.2, 4.4, 0.2], [0.84, 0.48, 0.36, 1]),
                    deco("ShopWindow", [0.55, 1.0, 7.69], "box", [0.62, 0.84, 0.98, 1], size=[1.1, 1.0, 0.02]),
                    deco("ShopDoor", [1.35, 0.9, 7.69], "box", [0.36, 0.3, 0.28, 1], size=[0.6, 1.8, 0.02]),
                    deco("Awning", [0.8, 2.1, 7.55], "box", [0.12, 0.66, 0.68, 1], rotation=[20, 0, 0], size=[2.0, 0.04, 0.5]),

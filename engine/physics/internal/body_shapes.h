@@ -3,6 +3,7 @@
 // when there is more than one, and the centre-of-mass frame Bullet's body lives in.
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct ShapeInfo {
   float friction = 0;
   float restitution = 0;
 };
+
+// What a shape's material gives Bullet: its Coulomb friction, bounded.
+constexpr float kMostFriction = 10.0f;
+inline float shapeFriction(const PhysicsMaterial& m) { return std::clamp(m.bulletFriction(), 0.0f, kMostFriction); }
 
 struct BodyShapes {
   std::vector<ShapeDef> defs;

@@ -20,16 +20,18 @@ class ContactTracker {
   // A destroyed body's slot may be reused: drop it from the previous set so the new body's
   // first touch is reported.
   void forgetBody(uint32_t index1);
-  // Room for this many touching pairs without allocating.
-  void reserve(std::size_t pairs);
-
- private:
+  // One manifold that touched in the last update, and its deepest point.
   struct Touch {
-    uint64_t key;
+    uint64_t key;  // the pair: (index1 << 32 | index1), lower index first
     float depth;
     const btPersistentManifold* manifold;
     int point;
   };
+  const std::vector<Touch>& touches() const { return touches_; }
+  // Room for this many touching pairs without allocating.
+  void reserve(std::size_t pairs);
+
+ private:
   std::vector<Touch> touches_;
   std::vector<uint64_t> previous_;
   std::vector<uint64_t> current_;

@@ -116,5 +116,38 @@ TEST(PhysicsContacts, BodiesThatCannotRespondNeverTouch) {
   EXPECT_TRUE(world.isValid(other));
 }
 
+// What holds a group of bodies up: a stack on the floor, the lower box once it is asleep, and a
+// pair pressed together in the air, which holds nothing.
+TEST(PhysicsContacts, AGroupRestsOnlyOnWhatHoldsStillOutsideIt) {
+  PhysicsWorld world;
+  BodyId floor = test::makeFloor(world);
+  BodyId bottom = world.createBody({.position = {0, 0.25f, 0}, .shapes = {ShapeDef::box({0.25f, 0.25f, 0.25f})}});
+  BodyId top = world.createBody({.position = {0, 0.75f, 0}, .shapes = {ShapeDef::box({0.25f, 0.25f, 0.25f})}});
+  BodyId left = world.createBody(
+      {.position = {5, 5, 0}, .useGravity = false, .shapes = {ShapeDef::box({0.25f, 0.25f, 0.25f})}});
+  BodyId right = world.createBody(
+      {.position = {5.5f, 5, 0}, .useGravity = false, .shapes = {ShapeDef::box({0.25f, 0.25f, 0.25f})}});
+  struct Case {
+    std::vector<BodyId> group;
+    bool rests;
+    const char* what;
+  };
+  auto check = [&](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(world.restsOnSomethingElse(c.group), c.rests) << c.what;
+  };
+  world.setLinearVelocity(left, {0.5f, 0, 0});  // pressed into its neighbour
+  test::run(world, 0.5f);
+  check({{{top, bottom}, true, "the stack rests on the floor"},
+         {{top}, false, "the bottom box, awake, holds nothing up yet"},
+         {{top, bottom, floor}, false, "nothing else touches the stack and its floor"},
+         {{left}, false, "an awake neighbour in the air holds nothing up"},
+         {{left, right}, false, "nor does the pair"},
+         {{}, false, "an empty group rests on nothing"}});
+  ASSERT_FALSE(world.isSleeping(bottom));
+  test::run(world, 3.0f);
+  ASSERT_TRUE(world.isSleeping(bottom));
+  check({{{top}, true, "asleep, the bottom box holds the top one"}});
+}
+
 }  // namespace
 }  // namespace engine

@@ -90,5 +90,36 @@ TEST(PhysicsKinematic, TargetMovesDeriveVelocityAndPushDynamicBodies) {
   EXPECT_NEAR(world.linearVelocity(paddle).x, 0.0f, 1e-4f);
 }
 
+// A kinematic body held still sleeps, so what rests on it can fall asleep too (an awake one wakes
+// whatever touches it in every step); moved again, it wakes and carries its load.
+TEST(PhysicsKinematic, APlatformHeldStillLetsItsLoadSleepAndWakesItWhenMoved) {
+  PhysicsWorld world;
+  test::makeFloor(world);
+  Vec3 at{0, 0.5f, 0};
+  BodyId platform =
+      world.createBody({.position = at, .kinematic = true, .shapes = {ShapeDef::box({1.0f, 0.1f, 1.0f})}});
+  BodyId box = world.createBody({.position = {0, 0.85f, 0}, .shapes = {ShapeDef::box({0.25f, 0.25f, 0.25f})}});
+  auto hold = [&](float seconds) {
+    for (int i = 0; i < std::lround(seconds / kDt); ++i) {
+      world.setKinematicTarget(platform, at, Quat::identity());
+      world.step(kDt);
+    }
+  };
+  hold(3.0f);  // Bullet sends a body to sleep after 2 s below its thresholds
+  EXPECT_TRUE(world.isSleeping(box)) << "the box on a platform held still sleeps";
+  float rested = world.position(box).y;
+
+  for (int i = 0; i < 10; ++i) {
+    at.y += 0.01f;
+    world.setKinematicTarget(platform, at, Quat::identity());
+    world.step(kDt);
+  }
+  EXPECT_FALSE(world.isSleeping(box)) << "a moving platform wakes what it carries";
+  EXPECT_NEAR(world.position(box).y, rested + 0.1f, 0.01f);
+  EXPECT_NEAR(world.position(platform).y, 0.6f, 1e-4f);
+  hold(3.0f);
+  EXPECT_TRUE(world.isSleeping(box)) << "and held still again it lets it sleep again";
+}
+
 }  // namespace
 }  // namespace engine

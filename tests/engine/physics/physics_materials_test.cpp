@@ -47,6 +47,28 @@ TEST(PhysicsMaterials, FrictionIsTheAverageOfBothSides) {
   }
 }
 
+// A body given a grip in play brakes by it, averaged with the floor's like its own, and slides
+// on its own material again once it is given back.
+TEST(PhysicsMaterials, AGripSetInPlayBrakesUntilTheShapesOwnFrictionIsBack) {
+  PhysicsWorld world;
+  floorWith(world, {.staticFriction = 0.6f, .dynamicFriction = 0.6f});
+  BodyId box = world.createBody({.position = {0, 0.5f, 0},
+                                 .shapes = {ShapeDef::box({0.5f, 0.5f, 0.5f}).with({.staticFriction = 0, .dynamicFriction = 0})}});
+  test::run(world, 0.2f);
+  auto slide = [&] {
+    float from = world.position(box).x;
+    world.setLinearVelocity(box, {3, 0, 0});
+    test::run(world, 2.0f);
+    return world.position(box).x - from;
+  };
+  EXPECT_NEAR(slide(), 9.0f / (2.0f * 0.3f * 9.81f), 0.15f) << "its own smooth shape against the floor";
+  world.setFriction(box, 1.4f);
+  EXPECT_NEAR(slide(), 9.0f / (2.0f * 1.0f * 9.81f), 0.15f) << "gripping: (1.4 + 0.6) / 2";
+  world.restoreFriction(box);
+  EXPECT_NEAR(slide(), 9.0f / (2.0f * 0.3f * 9.81f), 0.15f) << "its own again";
+  EXPECT_THROW(world.setFriction(box, -1), std::invalid_argument);
+}
+
 TEST(PhysicsMaterials, BouncinessIsTheAverageOfBothSides) {
   struct Case {
     float ball, floor;
