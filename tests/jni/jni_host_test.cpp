@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -260,7 +261,7 @@ TEST_F(JniHostTest, AHundredThousandCallsKeepMemoryFlat) {
   // A reference kept per call grows memory in every round; the VM settling (a late JIT
   // compilation on a loaded machine, a table grown once) grows it in one. So the quietest of a
   // few rounds must be flat.
-  long leastRss = 1L << 40, leastMalloc = 1L << 40;
+  long leastRss = std::numeric_limits<long>::max(), leastMalloc = std::numeric_limits<long>::max();
   for (int round = 0; round < 4; ++round) {
     long rssBefore = residentKb(), mallocBefore = mallocKb();
     calls(100000);
