@@ -14,6 +14,7 @@
 #include "game/core/event_name.h"
 #include "game/data/local_data_manager.h"
 #include "game/gameplay/level_manager.h"
+#include "game/gameplay/punch_rest_place.h"
 #include "game/platform/ad_manager.h"
 #include "game/ui/game_page.h"
 #include "game/ui/level_page.h"
@@ -23,6 +24,7 @@
 namespace game {
 
 using engine::Transform;
+using engine::Vec3;
 
 namespace {
 void setActive(const engine::Ref<Transform>& t, bool active) {
@@ -104,6 +106,11 @@ void GameManager_ZAP::Init() {
   RefillRoles();
   initLength = engine::distance(fist->position(), stick->position());
   initFistPosition = fist->position();
+  if (engine::Camera* cam = engine::Camera::main(engine())) {
+    Vec3 inView = cam->transform().rotation().inverse() * (fist->position() - cam->transform().position());
+    gloveBelowView_ = -inView.y;
+  }
+  KeepPunchRestBelowTheView();
   setActive(levelPage, true);
   setActive(gamePage, false);
   setActive(settingPanel, false);
@@ -111,6 +118,17 @@ void GameManager_ZAP::Init() {
   setActive(resultNode, false);
   levelPage->Init(levelRoot->childCount());
   setActive(aimIcon, false);
+}
+
+void GameManager_ZAP::KeepPunchRestBelowTheView() {
+  engine::Camera* cam = engine::Camera::main(engine());
+  if (!cam || !punch) return;
+  float drop = punchRestDrop(*cam, gloveBelowView_);
+  if (drop == punchRestDrop_) return;
+  // The assembly rides on the camera, so its local up is the view's.
+  Vec3 p = punch->localPosition();
+  punch->setLocalPosition({p.x, p.y - (drop - punchRestDrop_), p.z});
+  punchRestDrop_ = drop;
 }
 
 void GameManager_ZAP::RefillRoles() {
@@ -167,6 +185,7 @@ void GameManager_ZAP::MakeEffectsAhead(const engine::Ref<engine::SceneObject>& t
 }
 
 void GameManager_ZAP::update() {
+  KeepPunchRestBelowTheView();
   PunchController();
   JudgeEnd();
 }
@@ -289,6 +308,8 @@ void GameManager_ZAP::JudgeEnd() {
   setActive(aimIcon, false);
   punch->setLocalPosition({0.1326f, -1.258f, 0.8f});
   punch->setLocalRotation(engine::Quat::euler(-30, -0.624f, -0.026f));
+  punchRestDrop_ = 0;
+  KeepPunchRestBelowTheView();
   int newId = LocalDataManager_ZAP::Instance().UpdateLastLevelId();
   if (newId == -1) newId = PlayOnUnsaved(playingId_);
   playingId_ = newId;

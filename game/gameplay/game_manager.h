@@ -77,6 +77,9 @@ class GameManager_ZAP : public engine::Component {
   void HideAim();
   void Extend(float length, engine::Vec3 extendDirection, float offsetY, float offsetZ);
   void fistReturnBack();
+  // Lowers the waiting assembly as far as this screen's bottom edge needs (punch_rest_place.h);
+  // checked every frame, since a window can change shape.
+  void KeepPunchRestBelowTheView();
   void HandleClick(engine::SceneObject& clickedObject, engine::Vec3 hitPos);
   void ShowHitRoleEffect(engine::Vec3 pos);
   void ShowHitObjectEffect(engine::Vec3 pos);
@@ -147,6 +150,10 @@ class GameManager_ZAP : public engine::Component {
   engine::Ref<LevelManager> rolesFilledFor_;
   // By level index: activated since the scene was built, so played (or being played) once.
   std::vector<bool> levelActivated_;
+  // How far the glove sits below the view's axis at rest, and how far the assembly now waits
+  // below its pose.
+  float gloveBelowView_ = 0;
+  float punchRestDrop_ = 0;
 };
 
 }  // namespace game
