@@ -19,6 +19,9 @@ constexpr float kRamp = 0.1f;  // s
 // off an edge or slides down a wall: it is not damped then, and goes down at gravity's pace
 // instead of creeping (damped, a role draped over a ledge took seconds to slide off it).
 constexpr float kSlipping = 0.3f;  // m/s
+// A part going down faster than this is falling (a leg toppling over as the role lies): it is
+// left alone, so it does not topple in slow motion for a second.
+constexpr float kFalling = 0.5f;  // m/s
 // Friction while settling, where the role's own colliders have none: on a ledge a role lies
 // still instead of creeping off it under the damping.
 constexpr float kGrip = 0.6f;
@@ -97,6 +100,7 @@ void RagdollSettling::fixedStep(engine::Engine& e, float dt) {
   for (const auto& part : parts_) {
     if (!part) continue;
     engine::Vec3 v = phys::velocity(*part);
+    if (v.y < -kFalling) continue;
     phys::setVelocity(*part, {v.x * keep, v.y > 0 ? v.y * keep : v.y, v.z * keep});
     phys::setAngularVelocity(*part, phys::angularVelocity(*part) * keep);
   }

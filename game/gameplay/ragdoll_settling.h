@@ -6,8 +6,9 @@
 // than a strike, it gets a grip and its sideways, upward and turning motion is damped; once every
 // part has been slow for a moment, its parts are put to sleep. A part pushed again wakes up.
 //
-// Never in mid-air: it works only while the role touches something outside itself, and its
-// downward motion is never damped, so nothing falls in slow motion or stops on the way down.
+// Never in mid-air: it works only while the role lies on something outside itself that holds it
+// up from below, and downward motion is never damped, so nothing falls in slow motion or stops on
+// the way down.
 #include <span>
 #include <vector>
 

@@ -67,13 +67,15 @@ TEST(GameplayAutoplay, FromAFreshStoreEveryLevelIsWonWithChainReactionsOnTheWay)
   EXPECT_NE(output.find("发生碰撞"), std::string::npos);
 
   // Each level tells, once and in order, when its bodies came to rest after the last punch, or
-  // that they still moved when it was hidden.
+  // that they still moved when it was hidden: every level's pile is at rest within 4 s, before
+  // the level hides 3 s after the win.
   std::regex rest(R"(\[D\] autoplay rest level=(\d+) (after=([0-9.]+)|never \(moving when it hides, ([0-9.]+) m/s\) /\S+))");
   std::vector<int> restLevels;
   for (std::sregex_iterator it(output.begin(), output.end(), rest), end; it != end; ++it) {
     restLevels.push_back(std::stoi((*it)[1]));
+    EXPECT_TRUE((*it)[3].matched) << it->str();
     if ((*it)[3].matched) {
-      EXPECT_LT(std::stod((*it)[3]), 5) << "the level hides 3 s after the win: " << it->str();
+      EXPECT_LE(std::stod((*it)[3]), 4.0) << it->str();
     }
   }
   std::vector<int> expected(roles.size());
