@@ -5,17 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "app/window_game.h"
 
 namespace app::testing {
 
+// Only a guard against a load that never ends. Emulated runs (the cross scripts set
+// KA_SHORT_WINDOW_TESTS) draw every load frame some 15 to 50 times slower, the 32-bit one in
+// software GL without a JIT, so they get more time.
+inline int loadGuardSeconds() { return std::getenv("KA_SHORT_WINDOW_TESTS") ? 900 : 60; }
+
 inline void stepThroughLoads(WindowGame& game, double dt = 1.0 / 60) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(loadGuardSeconds());
   while (game.loading()) {
     if (std::chrono::steady_clock::now() > until) {
-      ADD_FAILURE() << "the window's scene load did not end in 60 s";
+      ADD_FAILURE() << "the window's scene load did not end in " << loadGuardSeconds() << " s";
       return;
     }
     game.step(dt);
