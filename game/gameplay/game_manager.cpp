@@ -15,6 +15,7 @@
 #include "game/data/local_data_manager.h"
 #include "game/gameplay/level_manager.h"
 #include "game/gameplay/punch_rest_place.h"
+#include "game/localization/translate_tags.h"
 #include "game/platform/ad_manager.h"
 #include "game/ui/game_page.h"
 #include "game/ui/level_page.h"
@@ -305,6 +306,8 @@ void GameManager_ZAP::JudgeEnd() {
   setActive(gamePage, false);
   setActive(resultNode, true);
   setActive(resultPanel, true);
+  // Shown in this frame's update, its first frame would be drawn before its tags translate it.
+  if (resultPanel) translateShownTags(resultPanel->object());
   setActive(aimIcon, false);
   punch->setLocalPosition({0.1326f, -1.258f, 0.8f});
   punch->setLocalRotation(engine::Quat::euler(-30, -0.624f, -0.026f));

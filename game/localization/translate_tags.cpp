@@ -17,7 +17,13 @@ LanguageManager& liveManager() {
 
 }  // namespace
 
-void TranslateObject::start() { liveManager().changeTextPart(object()); }
+void TranslateObject::start() { TranslateNow(); }
+
+void TranslateObject::TranslateNow() {
+  if (translated_) return;
+  translated_ = true;
+  liveManager().changeTextPart(object());
+}
 
 void TranslateObject_enable::onEnable() {
   auto* label = getComponent<engine::ui::Text>();
@@ -29,7 +35,11 @@ void TranslateObject_enable::onEnable() {
   liveManager().changeTextPart(object());
 }
 
-void ItemTransalte::start() {
+void ItemTransalte::start() { TranslateNow(); }
+
+void ItemTransalte::TranslateNow() {
+  if (translated_) return;
+  translated_ = true;
   LanguageManager& manager = liveManager();
   int language = LanguageManager::getLanguageType();
   bool differs = (language == LanguageManager::kChinese && !manager.isChinese) ||
@@ -41,6 +51,19 @@ void ItemTransalte::start() {
   }
   if (auto* image = getComponent<engine::ui::Image>(); image && trancsprite) image->sprite = trancsprite;
   if (auto* raw = getComponent<engine::ui::RawImage>(); raw && trancsprite) raw->texture = trancsprite->texture();
+}
+
+void translateShownTags(engine::SceneObject& root) {
+  if (!LanguageManager::_instance() || !root.activeInHierarchy()) return;
+  auto visit = [](auto& self, engine::Transform& t) -> void {
+    engine::SceneObject& o = t.object();
+    if (!o.activeInHierarchy()) return;
+    if (auto* tag = o.getComponent<TranslateObject>(); tag && tag->enabled()) tag->TranslateNow();
+    if (auto* tag = o.getComponent<ItemTransalte>(); tag && tag->enabled()) tag->TranslateNow();
+    // The tags change texts and pictures, never the hierarchy.
+    for (int i = 0; i < t.childCount(); ++i) self(self, *t.child(i));
+  };
+  visit(visit, root.transform());
 }
 
 void Chinese_show::start() { apply(); }

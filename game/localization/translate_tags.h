@@ -10,12 +10,16 @@
 
 namespace game {
 
-// Translates its own subtree once, before the first frame.
+// Translates its own subtree once, before the first frame (or earlier: translateShownTags).
 class TranslateObject : public engine::Component {
  public:
   void start() override;
+  void TranslateNow();
   template <typename V>
   void fields(V&) {}
+
+ private:
+  bool translated_ = false;
 };
 
 // Translates its own subtree on every activation (its own object carries a text label).
@@ -33,12 +37,23 @@ class ItemTransalte : public engine::Component {
   std::shared_ptr<engine::Sprite> trancsprite;
 
   void start() override;
+  void TranslateNow();
   template <typename V>
   void fields(V& v) {
     v("transstr", transstr);
     v("trancsprite", trancsprite);
   }
+
+ private:
+  bool translated_ = false;
 };
+
+// A panel shown for the first time in a frame's update would be drawn once untranslated: its tags
+// act before their first frame, which is the next one. This lets the tags of the shown subtree
+// that have not acted yet act now, the root first and then down the subtree, as their starts would,
+// so the panel's first frame is in the player's language. Nothing happens without a language
+// manager (the tags then act as they would have).
+void translateShownTags(engine::SceneObject& root);
 
 enum class showType { chinese_show = 0, english_show = 1 };
 

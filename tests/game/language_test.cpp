@@ -2,11 +2,18 @@
 // language-bound visibility, and a host that cannot say its language.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ad_harness.h"
+#include "engine/scene/field_overrides.h"
 #include "game_harness.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/core/data_manager.h"
+#include "game/core/event_manager.h"
+#include "game/core/event_name.h"
+#include "game/gameplay/game_manager.h"
 #include "game/localization/display_words.h"
 #include "game/localization/language_config.h"
 #include "game/localization/language_manager.h"
@@ -208,6 +215,38 @@ TEST(LanguageManagerInTheGame, TheBootSceneMakesItBesideTheAdManagerAndItOutlive
   EXPECT_EQ(&manager->object(), g.e().findPath("/LanguageManager"));
   EXPECT_NE(g.e().findPath("/ADManager"), nullptr);
   EXPECT_EQ(LanguageManager::getLanguageType(), LanguageManager::kEnglish) << "the shipped scenes are overseas";
+}
+
+// A panel that the flow shows in a frame's update: its first frame on screen is already in the
+// player's language (the first result of a domestic run was drawn once in English).
+TEST(LanguageManagerInTheGame, TheFirstResultOfADomesticRunIsChineseInTheFrameItShows) {
+  GameHarness g;
+  engine::FieldOverrides::of(g.e()).set(g.e(), "ADManager", "Locale_area", "CN");
+  g.boot();
+  g.seconds(1);
+  EventManager_ZAP::Instance().Emit(EventName::CHOOSE_LEVEL, {});
+  g.frames(2);
+  auto& flow = g.find<GameManager_ZAP>();
+  for (const std::string& role : std::vector<std::string>(DataManager_ZAP::Instance().curLevelRoles))
+    flow.roleGotHit(role);
+  engine::SceneObject& panel = g.at("/Canvas/ResultPanel");
+  for (int i = 0; i < 400 && !panel.activeInHierarchy(); ++i) g.frames(1);
+  ASSERT_TRUE(panel.activeInHierarchy());
+  // What this frame draws: every label's words and font, every picture.
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (auto* t : panel.getComponentsInChildren<engine::ui::Text>())
+      out.push_back(t->object().path() + " " + t->text + " " + (t->font ? t->font->name() : "-"));
+    for (auto* i : panel.getComponentsInChildren<engine::ui::Image>())
+      out.push_back(i->object().path() + " " + (i->sprite ? i->sprite->name() : "-") + " at " +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(i->sprite.get())));
+    return out;
+  };
+  std::vector<std::string> first = shown();
+  EXPECT_EQ(g.at("/Canvas/ResultPanel/BtnBack/Label").getComponent<engine::ui::Text>()->text, "返回");
+  EXPECT_EQ(g.at("/Canvas/ResultPanel/LevelLabel").getComponent<engine::ui::Text>()->text, "第 1 关");
+  g.frames(1);
+  EXPECT_EQ(shown(), first) << "the panel changed after its first frame";
 }
 
 }  // namespace
