@@ -30,6 +30,7 @@ class FailingPrefStore final : public PrefStore {
   void deleteKey(std::string_view key) override;
   void deleteAll() override;
   std::vector<std::pair<std::string, int>> entries() override;
+  void makeRoomFor(std::string_view key) override { inner_->makeRoomFor(key); }
 
  private:
   void failIf(bool fail) const;

@@ -18,9 +18,12 @@ class MemoryPrefStore final : public PrefStore {
   void deleteKey(std::string_view key) override;
   void deleteAll() override;
   std::vector<std::pair<std::string, int>> entries() override;
+  // A node made for the key ahead; its first write takes it instead of a new one.
+  void makeRoomFor(std::string_view key) override;
 
  private:
   std::map<std::string, int, std::less<>> values_;
+  std::map<std::string, int, std::less<>> spare_;  // made ahead, not stored
 };
 
 }  // namespace engine

@@ -24,6 +24,9 @@ class PrefStore {
   virtual void deleteKey(std::string_view key) = 0;
   virtual void deleteAll() = 0;
   virtual std::vector<std::pair<std::string, int>> entries() = 0;  // sorted by key
+  // Makes room ahead for a key that may be written later, so that write need not allocate.
+  // Stores nothing: the key stays absent until it is set.
+  virtual void makeRoomFor(std::string_view /*key*/) {}
 };
 
 }  // namespace engine

@@ -90,6 +90,8 @@ void AudioManager_ZAP::MakeRoomForLevel() {
   for (; idle < static_cast<std::size_t>(initialPoolSize); ++idle) CreateNewAudioSource();
   activeSources.reserve(slots_.size());
   audioPool.reserve(slots_.size());
+  // Every sound reads the sound switch; the first read stores its default.
+  if (LocalDataManager_ZAP* data = LocalDataManager_ZAP::Existing()) data->MakeRoomForSwitches();
 }
 
 AudioSource* AudioManager_ZAP::GetAudioSource() {

@@ -86,6 +86,12 @@ void LocalDataManager_ZAP::SetBGMusicSwitch(bool value) {
   });
 }
 
+void LocalDataManager_ZAP::MakeRoomForSwitches() {
+  engine::PrefStore& prefs = engine().prefs();
+  prefs.makeRoomFor(LocaDataKey_ZAP::SoundSwitch);
+  prefs.makeRoomFor(LocaDataKey_ZAP::MusicSwitch);
+}
+
 void LocalDataManager_ZAP::Clear() {
   // The store's failures never reach its callers; this one has no line of its own, so it
   // follows the pattern of the others.

@@ -27,6 +27,8 @@ class LocalDataManager_ZAP : public Singleton_ZAP<LocalDataManager_ZAP> {
   bool GetBGMusicSwitch();
   void SetBGMusicSwitch(bool value);
   void Clear();
+  // Room in the store for the switches' defaults, so a first read in play allocates nothing.
+  void MakeRoomForSwitches();
 
   template <typename V>
   void fields(V& v) {

@@ -3,8 +3,8 @@
 // the C library's malloc, so Bullet's, the standard library's and the log's are all seen). The
 // way into a level and the result panel's wait may allocate, and do.
 //
-// The run starts with the sound switch stored (its first read would write the default into the
-// store, once). A level whose play calls across to the host (a banner's refresh) is left out:
+// The run starts on an empty preference store, so the sound switch's first read, in level 1's
+// first punch, writes its default there. A level whose play calls across to the host (a banner's refresh) is left out:
 // the recording host keeps a copy of every call, which a phone's host does not; the benchmark
 // BM_AutoplayAllocations counts those too.
 #include <gtest/gtest.h>
@@ -29,7 +29,6 @@ TEST(PlayAllocations, NoFrameOfPlayAllocatesInAnyLevel) {
   options.run.contentRoot = KA_CONTENT_DIR;
   options.printLevel = engine::LogLevel::Error;
   app::ScenarioSession session(options, out);
-  commands.at("prefs")(session, {"SoundSwitch=1", "MusicSwitch=1"});
   commands.at("boot")(session, {});
 
   const engine::HostBridge& host = engine::HostBridge::require(session.engine());

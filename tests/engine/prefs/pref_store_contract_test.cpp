@@ -85,6 +85,19 @@ TEST_P(PrefStoreContract, DeleteAllEmptiesTheStore) {
   EXPECT_EQ(store->entries(), (Entries{{"c", 3}}));
 }
 
+TEST_P(PrefStoreContract, RoomMadeForAKeyStoresNothingUntilItIsSet) {
+  store->setInt("a", 1);
+  store->makeRoomFor("b");
+  store->makeRoomFor("a");
+  EXPECT_FALSE(store->hasKey("b"));
+  EXPECT_EQ(store->getInt("b", -1), -1);
+  EXPECT_EQ(store->entries(), (Entries{{"a", 1}}));
+  store->setInt("b", 2);
+  EXPECT_EQ(store->entries(), (Entries{{"a", 1}, {"b", 2}}));
+  store->deleteAll();
+  EXPECT_FALSE(store->hasKey("b"));
+}
+
 TEST_P(PrefStoreContract, EntriesAreSortedByKey) {
   for (const char* key : {"b", "a", "B", "c", "aa"}) store->setInt(key, static_cast<int>(key[0]));
   EXPECT_EQ(store->entries(), (Entries{{"B", 'B'}, {"a", 'a'}, {"aa", 'a'}, {"b", 'b'}, {"c", 'c'}}));
