@@ -2,8 +2,8 @@
 // The recording host of tests and scenarios: takes every call and records it in order with its
 // arguments, answers the activity's queries as it is told, and can be made absent (every call
 // raises) or made to refuse one method.
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -24,6 +24,9 @@ class RecordingHost final : public Host {
     std::string text() const;
   };
 
+  // Makes the whole window of records ahead, so taking a call copies into room already there.
+  RecordingHost();
+
   void callStatic(const HostCall& call) override;
   std::int32_t callActivityInt(std::string_view method) override;
   void attach(HostCallbacks& callbacks) override { callbacks_ = &callbacks; }
@@ -41,12 +44,23 @@ class RecordingHost final : public Host {
   // ---- what was recorded ----
   static constexpr std::size_t kWindow = 512;
   // The most recent calls, oldest first (at most kWindow).
-  const std::deque<Record>& records() const { return records_; }
+  class Records {
+   public:
+    std::size_t size() const { return host_->size_; }
+    bool empty() const { return host_->size_ == 0; }
+    const Record& operator[](std::size_t i) const { return host_->ring_[host_->ringIndex(i)]; }
+
+   private:
+    friend class RecordingHost;
+    explicit Records(const RecordingHost& host) : host_(&host) {}
+    const RecordingHost* host_;
+  };
+  Records records() const { return Records(*this); }
   std::vector<std::string> lines() const;
   // Every call of the method since the start or the last clear, the window's and older ones.
   int count(std::string_view method) const;
   void clear() {
-    records_.clear();
+    size_ = 0;
     counts_.clear();
   }
 
@@ -55,12 +69,18 @@ class RecordingHost final : public Host {
 
  private:
   void check(std::string_view method) const;
-  void take(Record r);
+  // The slot of the next call; the oldest record gives its room up when the window is full.
+  Record& nextSlot();
+  void taken(std::string_view method);
+  std::size_t ringIndex(std::size_t i) const { return (next_ + kWindow - size_ + i) % kWindow; }
 
   std::map<std::string, std::int32_t, std::less<>> answers_;
   std::set<std::string, std::less<>> failing_;
   bool absent_ = false;
-  std::deque<Record> records_;
+  // A ring of kWindow records whose strings and lists keep their room as they are reused.
+  std::vector<Record> ring_;
+  std::size_t next_ = 0;  // where the next call goes
+  std::size_t size_ = 0;
   std::map<std::string, int, std::less<>> counts_;
   HostCallbacks* callbacks_ = nullptr;
 };

@@ -4,13 +4,11 @@
 // way into a level and the result panel's wait may allocate, and do.
 //
 // The run starts on an empty preference store, so the sound switch's first read, in level 1's
-// first punch, writes its default there. A level whose play calls across to the host (a banner's refresh) is left out:
-// the recording host keeps a copy of every call, which a phone's host does not; the benchmark
-// BM_AutoplayAllocations counts those too.
+// first punch, writes its default there. Two levels' play calls across to the host (a banner's
+// refresh): the recording host's copy of each call must take room it made ahead.
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -18,7 +16,6 @@
 #include "app/autoplay_watch.h"
 #include "app/scenario.h"
 #include "bench/alloc_counter.h"
-#include "engine/host/host_bridge.h"
 
 namespace {
 
@@ -31,25 +28,20 @@ TEST(PlayAllocations, NoFrameOfPlayAllocatesInAnyLevel) {
   app::ScenarioSession session(options, out);
   commands.at("boot")(session, {});
 
-  const engine::HostBridge& host = engine::HostBridge::require(session.engine());
   std::map<int, std::size_t> playByLevel;
-  std::map<int, std::uint64_t> hostCallsByLevel;
   std::size_t outsidePlay = 0, before = 0;
-  std::uint64_t callsBefore = 0;
   int level = 0;
   app::AutoplayPart part{};
   auto& watch = session.extension<app::AutoplayWatch>();
   watch.enter = [&](int l, app::AutoplayPart p) {
     level = l;
     part = p;
-    callsBefore = host.callTally().count;
     before = bench::threadAllocationCount();
   };
   watch.leave = [&] {
     std::size_t n = bench::threadAllocationCount() - before;
     if (part == app::AutoplayPart::Play) {
       playByLevel[level] += n;
-      hostCallsByLevel[level] += host.callTally().count - callsBefore;
     } else {
       outsidePlay += n;
     }
@@ -59,13 +51,7 @@ TEST(PlayAllocations, NoFrameOfPlayAllocatesInAnyLevel) {
 
   EXPECT_GE(playByLevel.size(), 60u) << "every level played";
   EXPECT_GT(outsidePlay, 0u) << "the counter sees allocations (the way into each level makes some)";
-  std::size_t checked = 0;
-  for (const auto& [l, n] : playByLevel) {
-    if (hostCallsByLevel[l] > 0) continue;
-    ++checked;
-    EXPECT_EQ(n, 0u) << "allocations in the play of level " << l;
-  }
-  EXPECT_GE(checked, playByLevel.size() - 5) << "few levels call the host in play";
+  for (const auto& [l, n] : playByLevel) EXPECT_EQ(n, 0u) << "allocations in the play of level " << l;
 }
 
 }  // namespace
