@@ -237,13 +237,15 @@ engine::Routine AudioManager_ZAP::FadeSwitchBGM(std::string newMusicName, float 
   float half = fadeDuration * 0.5f;
   // The fades are routines of their own: stopping the cross-fade leaves them running.
   engine::RoutineHandle out = startRoutine(FadeOutAudio(previous, half));
-  co_await engine::WaitUntil{[this, out] { return !engine().scheduler().isRunning(out); }};
+  // The handles by reference (they live in this routine's frame): two pointers fit the room a
+  // std::function has inside on a 32-bit phone, so the wait allocates nothing there either.
+  co_await engine::WaitUntil{[this, &out] { return !engine().scheduler().isRunning(out); }};
 
   currentBGM = nullptr;
   if (PlayAudio(newMusicName, AudioType::BGM, 0, 1, true)) currentBGM = GetLastPlayedSource();
   if (AudioSource* next = currentBGM.get()) {
     engine::RoutineHandle in = startRoutine(FadeInAudio(claimOf(next), half));
-    co_await engine::WaitUntil{[this, in] { return !engine().scheduler().isRunning(in); }};
+    co_await engine::WaitUntil{[this, &in] { return !engine().scheduler().isRunning(in); }};
   }
   if (AudioSource* old = held(previous); old && old != currentBGM.get()) ReturnAudioSource(old);
   crossFadePrevious_ = {};
