@@ -33,12 +33,21 @@ void append(void* context, void* data, int size) {
   out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
 }
 
-Bytes png(int w, int h) {
+Bytes encodePng(const Bytes& rgba, int w, int h) {
   Bytes out;
-  Bytes rgba = pixels(w, h);
   stbi_write_png_to_func(append, &out, w, h, 4, rgba.data(), w * 4);
   return out;
 }
+
+Bytes encodeWebp(const Bytes& rgba, int w, int h) {
+  std::uint8_t* data = nullptr;
+  std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &data);
+  Bytes out(data, data + size);
+  WebPFree(data);
+  return out;
+}
+
+Bytes png(int w, int h) { return encodePng(pixels(w, h), w, h); }
 
 Bytes jpeg(int w, int h) {
   Bytes out;
@@ -47,14 +56,7 @@ Bytes jpeg(int w, int h) {
   return out;
 }
 
-Bytes webp(int w, int h) {
-  Bytes rgba = pixels(w, h);
-  std::uint8_t* data = nullptr;
-  std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &data);
-  Bytes out(data, data + size);
-  WebPFree(data);
-  return out;
-}
+Bytes webp(int w, int h) { return encodeWebp(pixels(w, h), w, h); }
 
 // One colour: what packs a huge picture into a tiny file.
 Bytes solid(int w, int h) {
@@ -63,20 +65,9 @@ Bytes solid(int w, int h) {
   return rgba;
 }
 
-Bytes solidWebp(int w, int h) {
-  Bytes rgba = solid(w, h);
-  std::uint8_t* data = nullptr;
-  std::size_t size = WebPEncodeLosslessRGBA(rgba.data(), w, h, w * 4, &data);
-  Bytes out(data, data + size);
-  WebPFree(data);
-  return out;
-}
+Bytes solidWebp(int w, int h) { return encodeWebp(solid(w, h), w, h); }
 
-Bytes solidPng(int w, int h) {
-  Bytes out, rgba = solid(w, h);
-  stbi_write_png_to_func(append, &out, w, h, 4, rgba.data(), w * 4);
-  return out;
-}
+Bytes solidPng(int w, int h) { return encodePng(solid(w, h), w, h); }
 
 // A progressive JPEG, as libjpeg writes one: its decoder keeps every coefficient of the picture.
 Bytes progressiveJpeg(int w, int h) {
